@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+#include "bridge/channel_payload_queue.hpp"
+#include "bridge/command_family.hpp"
+
+namespace talvenor::bridge {
+
+inline constexpr std::string_view channel_family_name = "__VARLO_CHANNEL__";
+inline constexpr std::string_view channel_id_header = "Varlo-Channel-Id";
+
+// "__VARLO_CHANNEL__": hands the page the large channel messages stored for it.
+class ChannelFamily final : public CommandFamily {
+ public:
+  explicit ChannelFamily(ChannelPayloadQueue& payloads) : payloads_(&payloads) {}
+
+  std::string_view name() const override { return channel_family_name; }
+  bool handle(std::string_view command, Invocation& invocation) override;
+
+ private:
+  ChannelPayloadQueue* payloads_;
+};
+
+}  // namespace talvenor::bridge
