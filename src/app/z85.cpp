@@ -1,0 +1,31 @@
+#include "app/z85.hpp"
+
+#include <string_view>
+
+namespace talvenor::app {
+namespace {
+constexpr std::string_view alphabet =
+    "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
+static_assert(alphabet.size() == 85);
+}  // namespace
+
+std::expected<std::string, std::string> z85_encode(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() % 4 != 0) {
+    return std::unexpected("z85 input length must be a multiple of 4");
+  }
+  std::string text;
+  text.reserve(bytes.size() / 4 * 5);
+  for (std::size_t at = 0; at < bytes.size(); at += 4) {
+    std::uint32_t value = (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                          (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+    char group[5];
+    for (int digit = 4; digit >= 0; --digit) {
+      group[digit] = alphabet[value % 85];
+      value /= 85;
+    }
+    text.append(group, 5);
+  }
+  return text;
+}
+
+}  // namespace talvenor::app

@@ -1,0 +1,333 @@
+#include "platform/gtk/gtk_shell_runtime.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <thread>
+
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/scheme_request.hpp"
+#include "platform/gtk/signal_connection.hpp"
+#include "platform/gtk/web_contexts.hpp"
+#include "platform/task_queue.hpp"
+
+namespace talvenor::platform::gtk {
+namespace {
+
+class GtkShellRuntime;
+
+struct WindowRecord {
+  WindowId id = 0;
+  GtkWindow* window = nullptr;  // owned by GTK's toplevel list until destroyed
+  GtkBox* content = nullptr;
+  GtkShellRuntime* runtime = nullptr;
+  SignalConnections signals;
+};
+
+struct WebViewRecord {
+  WebViewId id = 0;
+  std::string label;
+  WebKitWebView* view = nullptr;  // owned by its window's widget tree
+  GObjectPtr<WebKitUserContentManager> content_manager;
+  std::map<std::string, SchemeHandler, std::less<>> schemes;
+  MessageHandler message_handler;
+  DataStoreChoice data_store;
+  bool tracks_data_store = true;
+  GtkShellRuntime* runtime = nullptr;
+  SignalConnections signals;
+};
+
+constexpr const char* record_key = "talvenor-webview-record";
+
+class GtkShellRuntime final : public ShellRuntime {
+ public:
+  explicit GtkShellRuntime(RuntimeSettings settings)
+      : contexts_(settings.application_id),
+        main_thread_(std::this_thread::get_id()),
+        queue_([this] {
+          // g_idle_add is safe from any thread and wakes the main loop.
+          g_idle_add_full(
+              G_PRIORITY_DEFAULT,
+              [](gpointer self) -> gboolean {
+                static_cast<GtkShellRuntime*>(self)->queue_.drain();
+                return G_SOURCE_REMOVE;
+              },
+              this, nullptr);
+        }) {}
+
+  ~GtkShellRuntime() override { queue_.close(); }
+
+  int run(LoopObserver& observer) override {
+    observer_ = &observer;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer self) -> gboolean {
+          auto* runtime = static_cast<GtkShellRuntime*>(self);
+          if (!runtime->exit_requested_) runtime->observer_->on_ready();
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    if (!exit_requested_) gtk_main();
+    queue_.close();
+    observer.on_exit();
+    return exit_code_;
+  }
+
+  void request_exit(std::optional<int> code) override {
+    exit_code_ = code.value_or(0);
+    if (exit_requested_) return;
+    exit_requested_ = true;
+    if (gtk_main_level() > 0) gtk_main_quit();
+  }
+
+  bool post(std::function<void()> task) override { return queue_.push(std::move(task)); }
+
+  bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
+
+  std::expected<WindowId, std::string> create_window(const WindowSpec& spec) override;
+  std::expected<WebViewId, std::string> create_webview(WebViewSpec spec) override;
+
+  void evaluate_script(WebViewId webview, std::string script) override {
+    auto it = webviews_.find(webview);
+    if (it == webviews_.end()) return;
+    webkit_web_view_evaluate_javascript(it->second->view, script.data(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  void close_window(WindowId window) override {
+    auto it = windows_.find(window);
+    if (it != windows_.end()) gtk_widget_destroy(GTK_WIDGET(it->second->window));
+  }
+
+  void set_dock_visibility(bool visible) override {
+    // The nearest thing to a Dock icon here is the task bar entry.
+    for (auto& [id, record] : windows_) gtk_window_set_skip_taskbar_hint(record->window, !visible);
+  }
+
+ private:
+  static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* record = static_cast<WindowRecord*>(data);
+    // The shell decides whether and when the window goes.
+    if (record->runtime->observer_) record->runtime->observer_->on_close_requested(record->id);
+    return TRUE;
+  }
+
+  static void on_window_destroy(GtkWidget*, gpointer data) {
+    auto* record = static_cast<WindowRecord*>(data);
+    GtkShellRuntime* runtime = record->runtime;
+    const WindowId id = record->id;
+    // The record owns the connection being run; release it after this handler.
+    auto owned = std::move(runtime->windows_.extract(id).mapped());
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer dead) -> gboolean {
+          delete static_cast<WindowRecord*>(dead);
+          return G_SOURCE_REMOVE;
+        },
+        owned.release(), nullptr);
+    if (runtime->observer_) runtime->observer_->on_window_destroyed(id);
+  }
+
+  static void on_webview_destroy(GtkWidget*, gpointer data) {
+    auto* record = static_cast<WebViewRecord*>(data);
+    GtkShellRuntime* runtime = record->runtime;
+    g_object_set_data(G_OBJECT(record->view), record_key, nullptr);
+    auto owned = std::move(runtime->webviews_.extract(record->id).mapped());
+    if (owned->tracks_data_store) runtime->contexts_.release(owned->data_store);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer dead) -> gboolean {
+          delete static_cast<WebViewRecord*>(dead);
+          return G_SOURCE_REMOVE;
+        },
+        owned.release(), nullptr);
+  }
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* runtime = static_cast<GtkShellRuntime*>(data);
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    auto* record = view ? static_cast<WebViewRecord*>(g_object_get_data(G_OBJECT(view), record_key)) : nullptr;
+    const char* scheme = webkit_uri_scheme_request_get_scheme(request);
+    const SchemeHandler* handler = nullptr;
+    if (record && scheme) {
+      if (auto found = record->schemes.find(scheme); found != record->schemes.end()) handler = &found->second;
+    }
+    if (!handler) {
+      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no handler for this scheme");
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    (*handler)(read_scheme_request(request), make_scheme_responder(request, *runtime));
+  }
+
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* record = static_cast<WebViewRecord*>(data);
+    if (!record->message_handler) return;
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value)) return;
+    std::unique_ptr<char, GFreeDeleter> text(jsc_value_to_string(value));
+    // WebKitGTK names no sending frame; the bridge scripts run in the main
+    // frame only, so the main frame's document URL stands for it.
+    const char* uri = webkit_web_view_get_uri(record->view);
+    if (!text || !uri) return;
+    record->message_handler(uri, text.get());
+  }
+
+  WebContexts contexts_;
+  std::thread::id main_thread_;
+  TaskQueue queue_;
+  LoopObserver* observer_ = nullptr;
+  bool exit_requested_ = false;
+  int exit_code_ = 0;
+  WindowId next_window_ = 1;
+  WebViewId next_webview_ = 1;
+  std::map<WindowId, std::unique_ptr<WindowRecord>> windows_;
+  std::map<WebViewId, std::unique_ptr<WebViewRecord>> webviews_;
+};
+
+GdkRectangle work_area_of_main_display() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  GdkRectangle area{0, 0, 0, 0};
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  return area;
+}
+
+std::expected<WindowId, std::string> GtkShellRuntime::create_window(const WindowSpec& spec) {
+  GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (!widget) return std::unexpected("failed to create window");
+  auto record = std::make_unique<WindowRecord>();
+  record->id = next_window_++;
+  record->window = GTK_WINDOW(widget);
+  record->runtime = this;
+  GtkWindow* window = record->window;
+
+  gtk_window_set_title(window, spec.title.c_str());
+  const int width = static_cast<int>(spec.inner_size.width);
+  const int height = static_cast<int>(spec.inner_size.height);
+  gtk_window_set_default_size(window, width, height);
+
+  GdkGeometry geometry{};
+  int hints = 0;
+  if (spec.min_inner_size) {
+    geometry.min_width = static_cast<int>(spec.min_inner_size->width);
+    geometry.min_height = static_cast<int>(spec.min_inner_size->height);
+    hints |= GDK_HINT_MIN_SIZE;
+  }
+  if (spec.max_inner_size) {
+    geometry.max_width = static_cast<int>(spec.max_inner_size->width);
+    geometry.max_height = static_cast<int>(spec.max_inner_size->height);
+    hints |= GDK_HINT_MAX_SIZE;
+  }
+  if (hints) gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+
+  if (spec.position) {
+    gtk_window_move(window, static_cast<int>(spec.position->x), static_cast<int>(spec.position->y));
+  } else if (spec.center) {
+    const GdkRectangle area = work_area_of_main_display();
+    gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+  }
+
+  gtk_window_set_resizable(window, spec.resizable);
+  gtk_window_set_deletable(window, spec.closable);
+  gtk_window_set_decorated(window, spec.decorations);
+  gtk_window_set_keep_above(window, spec.always_on_top);
+  gtk_window_set_keep_below(window, spec.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window, spec.skip_taskbar);
+  gtk_window_set_focus_on_map(window, spec.focused);
+  if (spec.maximized) gtk_window_maximize(window);
+  if (spec.fullscreen) gtk_window_fullscreen(window);
+  if (spec.theme) {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 *spec.theme == Theme::dark ? TRUE : FALSE, nullptr);
+  }
+
+  record->content = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(record->content));
+  gtk_widget_show(GTK_WIDGET(record->content));
+
+  record->signals.connect(window, "delete-event", on_delete_event, record.get());
+  record->signals.connect(window, "destroy", on_window_destroy, record.get());
+
+  const WindowId id = record->id;
+  const bool visible = spec.visible;
+  windows_.emplace(id, std::move(record));
+  if (visible) gtk_window_present(window);
+  return id;
+}
+
+std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpec spec) {
+  auto window = windows_.find(spec.window);
+  if (window == windows_.end()) return std::unexpected("failed to create window");
+
+  auto record = std::make_unique<WebViewRecord>();
+  record->id = next_webview_++;
+  record->label = spec.label;
+  record->runtime = this;
+  record->data_store = spec.data_store;
+  record->tracks_data_store = spec.flags.track_data_store;
+  record->message_handler = std::move(spec.message_handler);
+
+  auto& context = contexts_.acquire(spec.data_store, spec.flags.track_data_store);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.context.get());
+  for (auto& [scheme, handler] : spec.schemes) {
+    if (context.registered_schemes.insert(scheme).second) {
+      // Secure, so that pages on https may call it; CORS-enabled for fetch().
+      webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+      webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+      webkit_web_context_register_uri_scheme(context.context.get(), scheme.c_str(), on_scheme_request, this,
+                                             nullptr);
+    }
+    record->schemes.emplace(scheme, std::move(handler));
+  }
+
+  record->content_manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  WebKitUserContentManager* manager = record->content_manager.get();
+  for (const auto& script : spec.scripts) {
+    WebKitUserScript* user_script = webkit_user_script_new(
+        script.source.c_str(),
+        script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, user_script);
+    webkit_user_script_unref(user_script);
+  }
+  webkit_user_content_manager_register_script_message_handler(manager, "ipc");
+  record->signals.connect(manager, "script-message-received::ipc", on_script_message, record.get());
+
+  auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+  webkit_settings_set_enable_javascript(settings.get(), !spec.flags.javascript_disabled);
+  if (spec.user_agent) webkit_settings_set_user_agent(settings.get(), spec.user_agent->c_str());
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.context.get(),
+                                            "user-content-manager", manager, "settings", settings.get(),
+                                            nullptr));
+  if (!view) {
+    if (record->tracks_data_store) contexts_.release(record->data_store);
+    return std::unexpected("failed to create window");
+  }
+  record->view = view;
+  g_object_set_data(G_OBJECT(view), record_key, record.get());
+  record->signals.connect(view, "destroy", on_webview_destroy, record.get());
+
+  gtk_box_pack_end(window->second->content, GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_widget_show(GTK_WIDGET(view));
+  if (spec.flags.focused) gtk_widget_grab_focus(GTK_WIDGET(view));
+
+  const WebViewId id = record->id;
+  webviews_.emplace(id, std::move(record));
+  if (spec.url && *spec.url != "about:blank") webkit_web_view_load_uri(view, spec.url->c_str());
+  return id;
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<ShellRuntime>, std::string> create_gtk_runtime(RuntimeSettings settings) {
+  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open a display");
+  return std::make_unique<GtkShellRuntime>(std::move(settings));
+}
+
+}  // namespace talvenor::platform::gtk

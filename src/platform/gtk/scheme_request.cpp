@@ -1,0 +1,92 @@
+#include "platform/gtk/scheme_request.hpp"
+
+#include <libsoup/soup.h>
+
+#include <memory>
+#include <mutex>
+
+#include "platform/gtk/gobject_ptr.hpp"
+
+namespace talvenor::platform::gtk {
+namespace {
+
+std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
+  auto stream = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+  if (!stream) return {};
+  auto sink = GObjectPtr<GOutputStream>::adopt(g_memory_output_stream_new_resizable());
+  const gssize spliced = g_output_stream_splice(
+      sink.get(), stream.get(),
+      static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
+                                            G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
+      nullptr, nullptr);
+  if (spliced < 0) return {};
+  auto* memory = G_MEMORY_OUTPUT_STREAM(sink.get());
+  const auto* data = static_cast<const std::uint8_t*>(g_memory_output_stream_get_data(memory));
+  const gsize size = g_memory_output_stream_get_data_size(memory);
+  return data ? std::vector<std::uint8_t>(data, data + size) : std::vector<std::uint8_t>{};
+}
+
+// The request is a main-thread object: whichever thread lets go of it last,
+// the reference is released on the main thread.
+struct PendingRequest {
+  GObjectPtr<WebKitURISchemeRequest> request;
+  ShellRuntime* runtime;
+  std::once_flag answered;
+
+  ~PendingRequest() {
+    if (runtime->on_main_thread()) return;
+    runtime->post([held = std::move(request)] {});
+  }
+};
+
+void finish(WebKitURISchemeRequest* request, const SchemeResponse& response) {
+  GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  auto reply = GObjectPtr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(response.body.size())));
+  webkit_uri_scheme_response_set_status(reply.get(), static_cast<guint>(response.status), nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : response.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  // Takes ownership of the headers.
+  webkit_uri_scheme_response_set_http_headers(reply.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, reply.get());
+}
+
+}  // namespace
+
+SchemeRequest read_scheme_request(WebKitURISchemeRequest* request) {
+  SchemeRequest out;
+  if (const char* method = webkit_uri_scheme_request_get_http_method(request)) out.method = method;
+  if (const char* uri = webkit_uri_scheme_request_get_uri(request)) out.uri = uri;
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    soup_message_headers_foreach(
+        headers,
+        [](const char* name, const char* value, gpointer data) {
+          static_cast<Headers*>(data)->emplace_back(name, value);
+        },
+        &out.headers);
+  }
+  out.body = read_body(request);
+  return out;
+}
+
+SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request, ShellRuntime& runtime) {
+  auto pending = std::make_shared<PendingRequest>();
+  pending->request = GObjectPtr<WebKitURISchemeRequest>::retain(request);
+  pending->runtime = &runtime;
+  return [pending](SchemeResponse response) {
+    std::call_once(pending->answered, [&] {
+      auto deliver = [pending, response = std::move(response)] { finish(pending->request.get(), response); };
+      if (pending->runtime->on_main_thread()) {
+        deliver();
+      } else {
+        pending->runtime->post(std::move(deliver));
+      }
+    });
+  };
+}
+
+}  // namespace talvenor::platform::gtk

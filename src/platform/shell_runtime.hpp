@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace talvenor::platform {
+
+using WindowId = std::uint64_t;
+using WebViewId = std::uint64_t;
+
+// One HTTP-like header as it travelled; names compare case-insensitively.
+using Header = std::pair<std::string, std::string>;
+using Headers = std::vector<Header>;
+
+// A request on one of a web view's private schemes, with its whole body read.
+struct SchemeRequest {
+  std::string method;
+  std::string uri;
+  Headers headers;
+  std::vector<std::uint8_t> body;
+};
+
+struct SchemeResponse {
+  int status = 200;
+  Headers headers;
+  std::vector<std::uint8_t> body;
+};
+
+// One-shot: answers a scheme request. May be called on any thread; the backend
+// hands the answer to the main thread. Dropping it leaves the request unanswered.
+using SchemeResponder = std::function<void(SchemeResponse)>;
+using SchemeHandler = std::function<void(SchemeRequest, SchemeResponder)>;
+
+// A text posted by page script through window.webkit.messageHandlers.ipc, with
+// the URL of the document of the frame that posted it.
+using MessageHandler = std::function<void(std::string frame_url, std::string text)>;
+
+// A script injected at document start into every new document of a web view.
+struct BridgeScript {
+  std::string source;
+  bool main_frame_only = true;
+};
+
+enum class TitleBarStyle { visible, transparent, overlay };
+enum class Theme { light, dark };
+
+struct Colour {
+  std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+  friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+struct LogicalSize {
+  double width = 0, height = 0;
+  friend bool operator==(const LogicalSize&, const LogicalSize&) = default;
+};
+
+struct LogicalPosition {
+  double x = 0, y = 0;
+  friend bool operator==(const LogicalPosition&, const LogicalPosition&) = default;
+};
+
+// Everything the native window is made with, before a web view is attached.
+struct WindowSpec {
+  std::string label;
+  std::string title;
+  LogicalSize inner_size;
+  std::optional<LogicalSize> min_inner_size;
+  std::optional<LogicalSize> max_inner_size;
+  std::optional<LogicalPosition> position;  // wins over centring when present
+  bool center = false;
+  bool resizable = true;
+  bool maximizable = true;
+  bool minimizable = true;
+  bool closable = true;
+  bool visible = true;
+  bool focused = true;
+  bool decorations = true;
+  bool shadow = true;
+  bool fullscreen = false;
+  bool maximized = false;
+  bool always_on_top = false;
+  bool always_on_bottom = false;
+  bool skip_taskbar = false;
+  bool content_protected = false;
+  bool hidden_title = false;
+  TitleBarStyle title_bar_style = TitleBarStyle::visible;
+  std::optional<Theme> theme;
+  std::optional<Colour> background_colour;
+};
+
+// Which website data store a web view keeps cookies and storage in.
+struct DataStoreChoice {
+  enum class Kind { default_persistent, ephemeral, directory, identifier };
+  Kind kind = Kind::default_persistent;
+  std::string key;  // the directory or the identifier, as text
+};
+
+struct WebViewFlags {
+  bool focused = true;
+  bool transparent = false;
+  bool accept_first_mouse = false;
+  bool zoom_hotkeys = false;
+  bool drag_drop = true;
+  bool link_preview = true;
+  bool back_forward_gestures = false;
+  bool javascript_disabled = false;
+  // Whether closing this web view releases its data store (false under automation).
+  bool track_data_store = true;
+};
+
+struct WebViewSpec {
+  WindowId window = 0;
+  std::string label;
+  std::optional<std::string> url;  // none: the web view starts empty
+  std::optional<std::string> user_agent;
+  std::vector<BridgeScript> scripts;  // in injection order
+  std::vector<std::pair<std::string, SchemeHandler>> schemes;
+  MessageHandler message_handler;  // registered under the name "ipc"
+  DataStoreChoice data_store;
+  WebViewFlags flags;
+};
+
+// Notifications the event loop delivers to the shell, on the main thread.
+class LoopObserver {
+ public:
+  virtual ~LoopObserver() = default;
+  virtual void on_ready() = 0;
+  // The user or the window manager asked to close the window.
+  virtual void on_close_requested(WindowId window) = 0;
+  virtual void on_window_destroyed(WindowId window) = 0;
+  // The loop ended, or the application is terminating: release what is held.
+  virtual void on_exit() = 0;
+};
+
+// The native operations the shell's logic needs from the platform. Every
+// operation other than post() runs on the main thread.
+class ShellRuntime {
+ public:
+  virtual ~ShellRuntime() = default;
+
+  // Runs the event loop until an exit is requested or the last window is gone;
+  // returns the loop's exit code.
+  virtual int run(LoopObserver& observer) = 0;
+  virtual void request_exit(std::optional<int> code) = 0;
+
+  // Queues a task for the main thread; tasks run once, in order. Safe on any
+  // thread. Returns false, and drops the task, once the loop has ended.
+  virtual bool post(std::function<void()> task) = 0;
+  virtual bool on_main_thread() const = 0;
+
+  virtual std::expected<WindowId, std::string> create_window(const WindowSpec& spec) = 0;
+  virtual std::expected<WebViewId, std::string> create_webview(WebViewSpec spec) = 0;
+  virtual void evaluate_script(WebViewId webview, std::string script) = 0;
+  virtual void close_window(WindowId window) = 0;
+  virtual void set_dock_visibility(bool visible) = 0;
+};
+
+}  // namespace talvenor::platform
