@@ -1,0 +1,46 @@
+#include "app/window_spec_from_options.hpp"
+
+namespace talvenor::app {
+namespace {
+
+std::optional<platform::LogicalSize> size_pair(const std::optional<double>& width,
+                                               const std::optional<double>& height) {
+  if (!width || !height) return std::nullopt;
+  return platform::LogicalSize{.width = *width, .height = *height};
+}
+
+}  // namespace
+
+platform::WindowSpec window_spec_from_options(const WindowOptions& options) {
+  std::optional<platform::LogicalPosition> position;
+  if (options.x && options.y) position = platform::LogicalPosition{.x = *options.x, .y = *options.y};
+  return platform::WindowSpec{
+      .label = options.label,
+      .title = options.title,
+      .inner_size = {.width = options.width, .height = options.height},
+      .min_inner_size = size_pair(options.min_width, options.min_height),
+      .max_inner_size = size_pair(options.max_width, options.max_height),
+      .position = position,
+      .center = options.center,
+      .resizable = options.resizable,
+      .maximizable = options.maximizable,
+      .minimizable = options.minimizable,
+      .closable = options.closable,
+      .visible = options.visible,
+      .focused = options.focus,
+      .decorations = options.decorations,
+      .shadow = options.shadow,
+      .fullscreen = options.fullscreen,
+      .maximized = options.maximized,
+      .always_on_top = options.always_on_top,
+      .always_on_bottom = options.always_on_bottom,
+      .skip_taskbar = options.skip_taskbar,
+      .content_protected = options.content_protected,
+      .hidden_title = options.hidden_title,
+      .title_bar_style = options.title_bar_style,
+      .theme = options.theme,
+      .background_colour = options.background_colour,
+  };
+}
+
+}  // namespace talvenor::app
