@@ -1,0 +1,2 @@
+// Stops page script from planting members on every object the bridge builds.
+Object.freeze(Object.prototype);
