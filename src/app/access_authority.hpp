@@ -36,8 +36,6 @@ struct CallOrigin {
   url::Url url;  // the calling page; matched against remote contexts only
 };
 
-inline constexpr std::string_view channel_fetch_command = "plugin:__VARLO_CHANNEL__|fetch";
-
 // Decides whether a page may run a command in a given window and web view.
 // Immutable once made, so it is read from any thread without a lock.
 class AccessAuthority {

@@ -2,13 +2,11 @@
 
 #include <string_view>
 
+#include "bridge/channel_names.hpp"
 #include "bridge/channel_payload_queue.hpp"
 #include "bridge/command_family.hpp"
 
 namespace talvenor::bridge {
-
-inline constexpr std::string_view channel_family_name = "__VARLO_CHANNEL__";
-inline constexpr std::string_view channel_id_header = "Varlo-Channel-Id";
 
 // "__VARLO_CHANNEL__": hands the page the large channel messages stored for it.
 class ChannelFamily final : public CommandFamily {

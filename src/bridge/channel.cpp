@@ -1,0 +1,65 @@
+#include "bridge/channel.hpp"
+
+#include <utility>
+
+#include "bridge/callback_script.hpp"
+#include "bridge/channel_names.hpp"
+
+namespace talvenor::bridge {
+
+// JSON shorter than this, and raw bytes shorter than the next, go straight
+// into the script; larger messages are fetched by the page over the scheme,
+// which carries bytes without conversion.
+inline constexpr std::size_t inline_json_limit = 8192;
+inline constexpr std::size_t inline_raw_limit = 1024;
+
+struct Channel::State {
+  ChannelId id;
+  std::string webview_label;
+  platform::WebViewId webview;
+  WebViewHost* webviews;
+  ChannelPayloadQueue* payloads;
+  std::atomic<std::uint64_t> sent{0};
+
+  ~State() {
+    const std::string end = "{ end: true, index: " + std::to_string(sent.load()) + " }";
+    (void)webviews->evaluate_script(webview, callback_script(id.callback, end));
+  }
+};
+
+Channel::Channel(ChannelId id, std::string webview_label, platform::WebViewId webview, WebViewHost& webviews,
+                 ChannelPayloadQueue& payloads)
+    : state_(std::make_shared<State>(id, std::move(webview_label), webview, &webviews, &payloads)) {}
+
+ChannelId Channel::id() const { return state_->id; }
+
+std::expected<void, std::string> Channel::send(ReplyBody body) const {
+  const std::string index = std::to_string(state_->sent.fetch_add(1));
+  const CallbackId callback = state_->id.callback;
+
+  if (body.is_json() && body.size() < inline_json_limit) {
+    return state_->webviews->evaluate_script(
+        state_->webview,
+        callback_script(callback, "{ message: " + body.json_text() + ", index: " + index + " }"));
+  }
+  if (body.is_raw() && body.size() < inline_raw_limit) {
+    return state_->webviews->evaluate_script(
+        state_->webview,
+        callback_script(callback, "{ message: new Uint8Array(" + bytes_to_json_array(body.bytes()) +
+                                      ").buffer, index: " + index + " }"));
+  }
+
+  // A label that is gone, or now names another web view, has no page waiting.
+  if (state_->webviews->find_webview(state_->webview_label) != state_->webview) return {};
+  const std::uint32_t payload = state_->payloads->store(state_->webview_label, std::move(body));
+  std::string script = "window.__VARLO_INTERNALS__.invoke('";
+  script += channel_fetch_command;
+  script += "', null, { headers: { '";
+  script += channel_id_header;
+  script += "': '" + std::to_string(payload) +
+            "' } }).then((response) => window.__VARLO_INTERNALS__.runCallback(" + std::to_string(callback) +
+            ", { message: response, index: " + index + " })).catch(console.error)";
+  return state_->webviews->evaluate_script(state_->webview, std::move(script));
+}
+
+}  // namespace talvenor::bridge

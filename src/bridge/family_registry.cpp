@@ -1,0 +1,40 @@
+#include "bridge/family_registry.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace talvenor::bridge {
+
+std::expected<void, std::string> FamilyRegistry::add(std::shared_ptr<CommandFamily> family,
+                                                     const nlohmann::json& settings) {
+  if (auto initialised = family->init(settings); !initialised) return initialised;
+  std::scoped_lock lock(families_mutex_);
+  std::erase_if(families_, [&](const auto& known) { return known->name() == family->name(); });
+  families_.push_back(std::move(family));
+  return {};
+}
+
+std::shared_ptr<CommandFamily> FamilyRegistry::find(std::string_view name) const {
+  std::scoped_lock lock(families_mutex_);
+  const auto found =
+      std::ranges::find_if(families_, [&](const auto& family) { return family->name() == name; });
+  return found == families_.end() ? nullptr : *found;
+}
+
+std::vector<std::string> FamilyRegistry::page_scripts() const {
+  std::scoped_lock lock(families_mutex_);
+  std::vector<std::string> scripts;
+  for (const auto& family : families_) {
+    if (auto script = family->page_script()) scripts.push_back(std::move(*script));
+  }
+  return scripts;
+}
+
+std::vector<std::string> FamilyRegistry::names() const {
+  std::scoped_lock lock(families_mutex_);
+  std::vector<std::string> names;
+  for (const auto& family : families_) names.emplace_back(family->name());
+  return names;
+}
+
+}  // namespace talvenor::bridge
