@@ -6,7 +6,9 @@
 #include <map>
 #include <thread>
 
+#include "app/semantic_version.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/gtk_menu_bar.hpp"
 #include "platform/gtk/scheme_request.hpp"
 #include "platform/gtk/signal_connection.hpp"
 #include "platform/gtk/web_contexts.hpp"
@@ -84,6 +86,8 @@ class GtkShellRuntime final : public ShellRuntime {
   bool post(std::function<void()> task) override { return queue_.push(std::move(task)); }
 
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
+
+  GtkMenuBarHost& menu_bar() { return menu_bar_; }
 
   std::expected<WindowId, std::string> create_window(const WindowSpec& spec) override;
   std::expected<WebViewId, std::string> create_webview(WebViewSpec spec) override;
@@ -178,6 +182,7 @@ class GtkShellRuntime final : public ShellRuntime {
   WebContexts contexts_;
   std::thread::id main_thread_;
   TaskQueue queue_;
+  GtkMenuBarHost menu_bar_;
   LoopObserver* observer_ = nullptr;
   bool exit_requested_ = false;
   int exit_code_ = 0;
@@ -323,11 +328,21 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
   return id;
 }
 
+// The engine's own version, read and parsed; anything odd counts as absent.
+bool probe_web_engine() {
+  const std::string version = std::to_string(webkit_get_major_version()) + "." +
+                              std::to_string(webkit_get_minor_version()) + "." +
+                              std::to_string(webkit_get_micro_version());
+  return app::parse_semantic_version(version).has_value();
+}
+
 }  // namespace
 
-std::expected<std::unique_ptr<ShellRuntime>, std::string> create_gtk_runtime(RuntimeSettings settings) {
+std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings) {
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open a display");
-  return std::make_unique<GtkShellRuntime>(std::move(settings));
+  auto runtime = std::make_unique<GtkShellRuntime>(std::move(settings));
+  presentation::MenuBarHost* menu_bar = &runtime->menu_bar();
+  return GtkNative{std::move(runtime), menu_bar, probe_web_engine()};
 }
 
 }  // namespace talvenor::platform::gtk

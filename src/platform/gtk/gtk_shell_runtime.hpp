@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/shell_runtime.hpp"
+#include "presentation/menu_bar_host.hpp"
 
 namespace talvenor::platform::gtk {
 
@@ -14,8 +15,14 @@ struct RuntimeSettings {
   std::string application_id;
 };
 
-// Creates the GTK 3 + WebKitGTK runtime. Must be called on the main thread;
-// fails when no display can be opened.
-std::expected<std::unique_ptr<ShellRuntime>, std::string> create_gtk_runtime(RuntimeSettings settings);
+struct GtkNative {
+  std::unique_ptr<ShellRuntime> runtime;
+  presentation::MenuBarHost* menu_bar = nullptr;  // owned by the runtime
+  bool web_engine_present = false;
+};
+
+// Creates the GTK 3 + WebKitGTK runtime and probes the web engine. Must be
+// called on the main thread; fails when no display can be opened.
+std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings);
 
 }  // namespace talvenor::platform::gtk

@@ -1,0 +1,259 @@
+#include "app/application.hpp"
+
+#include <cstdlib>
+#include <variant>
+
+#include "app/fatal.hpp"
+#include "app/window_label.hpp"
+#include "app/window_spec_from_options.hpp"
+#include "bridge/channel_family.hpp"
+#include "bridge/ipc_message_handler.hpp"
+#include "bridge/ipc_scheme_handler.hpp"
+#include "commands/core_families.hpp"
+#include "presentation/default_menu.hpp"
+#include "platform/main_thread_call.hpp"
+
+namespace talvenor::app {
+namespace {
+
+constexpr std::string_view automation_variable = "VARLO_WEBVIEW_AUTOMATION";
+
+// The application scheme: this program embeds no page files, so every
+// request is answered with the asset error.
+platform::SchemeHandler app_scheme_handler() {
+  return [](platform::SchemeRequest request, platform::SchemeResponder respond) {
+    std::string path = request.uri;
+    if (auto parsed = url::Url::parse(request.uri)) path = std::string(parsed->path());
+    const std::string text = "asset not found: " + path;
+    respond(platform::SchemeResponse{
+        .status = 404,
+        .headers = {{"Content-Type", "text/plain"}},
+        .body = std::vector<std::uint8_t>(text.begin(), text.end()),
+    });
+  };
+}
+
+std::string hex_of(std::span<const std::uint8_t> bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  for (auto byte : bytes) {
+    out += digits[byte >> 4];
+    out += digits[byte & 0x0F];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> read_process_environment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+Application::Application(ApplicationParts parts)
+    : config_(std::move(parts.config)),
+      access_(std::move(parts.access)),
+      invoke_key_(std::move(parts.invoke_key)),
+      scripts_(std::move(parts.scripts)),
+      runtime_(*parts.runtime),
+      menu_bar_(*parts.menu_bar),
+      arguments_(std::move(parts.arguments)),
+      environment_(std::move(parts.environment)),
+      menus_([this](presentation::MenuActivation activation) {
+        // Handled on a later turn of the loop, never inside the click.
+        runtime_.post([activation] { (void)activation; });
+      }) {}
+
+Application::~Application() = default;
+
+std::expected<std::unique_ptr<Application>, std::string> Application::create(ApplicationParts parts) {
+  auto extra = std::move(parts.extra_families);
+  std::unique_ptr<Application> app(new Application(std::move(parts)));
+  if (auto registered = app->register_families(std::move(extra)); !registered) {
+    return std::unexpected(registered.error());
+  }
+  if (auto installed = app->install_default_menu(); !installed) return std::unexpected(installed.error());
+  if (auto channel = app->register_channel_family(); !channel) return std::unexpected(channel.error());
+  app->router_ = std::make_unique<bridge::CommandRouter>(bridge::CommandRouter::Parts{
+      .invoke_key = std::string(app->invoke_key_.text()),
+      .access = *app->access_,
+      .families = app->families_,
+      .webviews = *app,
+  });
+  return app;
+}
+
+std::expected<void, std::string> Application::register_families(
+    std::vector<std::shared_ptr<bridge::CommandFamily>> extra) {
+  auto families = commands::make_core_families();
+  if (!families) return std::unexpected(families.error());
+  families->insert(families->end(), extra.begin(), extra.end());
+  for (auto& family : *families) {
+    auto settings = config_->plugin_settings(family->name());
+    if (auto added = families_.add(family, settings); !added) return std::unexpected(added.error());
+  }
+  return {};
+}
+
+std::expected<void, std::string> Application::install_default_menu() {
+  const auto& identity = config_->identity;
+  auto menu = presentation::build_default_menu(presentation::DefaultMenuInputs{
+      .product_name = identity.product_name.value_or(config_->package.name),
+      .app_name = config_->package.name,
+      .version = identity.version.value_or(to_string(config_->package.version)),
+  });
+  if (!menu) return std::unexpected(menu.error());
+  return presentation::install_app_menu(*menu, menus_, menu_bar_);
+}
+
+std::expected<void, std::string> Application::register_channel_family() {
+  auto channel = std::make_shared<bridge::ChannelFamily>(payloads_);
+  return families_.add(channel, config_->plugin_settings(channel->name()));
+}
+
+std::expected<std::string, std::string> Application::resolve_url(const WindowUrl& target) const {
+  if (const auto* path = std::get_if<AppPath>(&target)) {
+    const url::Url& base = config_->base_url();
+    if (path->path == "index.html") return base.href();
+    auto resolved = url::Url::parse(path->path, base);
+    if (!resolved) return std::unexpected("invalid url `" + path->path + "`: " + resolved.error().message);
+    return resolved->href();
+  }
+  if (const auto* external = std::get_if<ExternalUrl>(&target)) return external->url.href();
+  return std::get<CustomSchemeUrl>(target).url.href();
+}
+
+platform::WebViewSpec Application::webview_spec(const WindowOptions& options, std::string target) {
+  platform::WebViewSpec spec;
+  spec.label = options.label;
+  spec.url = std::move(target);
+  spec.user_agent = options.user_agent;
+  // Schemes registered by command families would come first; none do.
+  spec.schemes.emplace_back("varlo", app_scheme_handler());
+  spec.schemes.emplace_back("ipc", bridge::IpcSchemeHandler(options.label, *this, *router_));
+  spec.message_handler = bridge::IpcMessageHandler(options.label, *this, *router_);
+
+  if (options.incognito) {
+    spec.data_store = {platform::DataStoreChoice::Kind::ephemeral, {}};
+  } else if (options.data_store_identifier) {
+    spec.data_store = {platform::DataStoreChoice::Kind::identifier, hex_of(*options.data_store_identifier)};
+  } else if (options.data_directory) {
+    spec.data_store = {platform::DataStoreChoice::Kind::directory, options.data_directory->string()};
+  }
+
+  spec.flags = platform::WebViewFlags{
+      .focused = options.focus,
+      .transparent = options.transparent,
+      .accept_first_mouse = options.accept_first_mouse,
+      .zoom_hotkeys = options.zoom_hotkeys_enabled,
+      .drag_drop = options.drag_drop_enabled,
+      .link_preview = options.allow_link_preview,
+      .back_forward_gestures = false,
+      .javascript_disabled = options.javascript_disabled,
+      .track_data_store = environment_(automation_variable) != std::optional<std::string>("true"),
+  };
+  return spec;
+}
+
+std::expected<void, std::string> Application::create_window(const WindowOptions& options) {
+  if (auto valid = check_window_label(options.label); !valid) return valid;
+
+  // The web view registry is consulted before the window registry.
+  if (webviews_.contains(options.label)) {
+    return std::unexpected("a webview with label `" + options.label + "` already exists");
+  }
+  auto target = resolve_url(options.url);
+  if (!target) return std::unexpected(target.error());
+  if (target->starts_with("data:")) {
+    return std::unexpected("data URLs are not supported without the `webview-data-url` feature.");
+  }
+  auto scripts = scripts_.for_webview(
+      bridge::WebViewScriptOptions{
+          .window_label = options.label,
+          .webview_label = options.label,
+          .zoom_hotkeys = options.zoom_hotkeys_enabled,
+          .freeze_prototype = config_->security.freeze_prototype,
+      },
+      families_.page_scripts());
+  if (!scripts) return std::unexpected(scripts.error());
+  const bool blank = *target == "about:blank";
+  platform::WebViewSpec webview = webview_spec(options, std::move(*target));
+  webview.scripts = std::move(*scripts);
+  // "about:blank" loads nothing: the web view starts empty.
+  if (blank) webview.url.reset();
+
+  if (windows_.contains(options.label)) {
+    return std::unexpected("a window with label `" + options.label + "` already exists");
+  }
+
+  // Native objects are made on the main thread.
+  auto made = platform::call_on_main(runtime_, [&]() -> std::expected<void, std::string> {
+    auto window = runtime_.create_window(window_spec_from_options(options));
+    if (!window) return std::unexpected("failed to create window");
+    webview.window = *window;
+    auto view = runtime_.create_webview(std::move(webview));
+    if (!view) {
+      runtime_.close_window(*window);
+      return std::unexpected("failed to create window");
+    }
+    windows_.insert(options.label, WindowEntry{*window});
+    events_.emit("varlo://window-created", {{"label", options.label}});
+    webviews_.insert(options.label, WebViewEntry{*view, options.label, options.label, *window});
+    events_.emit("varlo://webview-created", {{"label", options.label}});
+    return {};
+  });
+  return made.get();
+}
+
+void Application::on_ready() {
+  state_ = LifecycleState::running;
+  for (const auto& options : config_->windows) {
+    if (!options.create) continue;
+    if (auto created = create_window(options); !created) {
+      fatal(std::string(setup_error_prefix) + created.error());
+    }
+  }
+}
+
+void Application::on_close_requested(platform::WindowId window) {
+  // Nothing in this program prevents a close.
+  runtime_.close_window(window);
+}
+
+void Application::on_window_destroyed(platform::WindowId window) {
+  windows_.remove_if([window](const WindowEntry& entry) { return entry.id == window; });
+  for (const auto& gone :
+       webviews_.remove_if([window](const WebViewEntry& entry) { return entry.window == window; })) {
+    payloads_.discard(gone.label);
+  }
+  if (windows_.size() == 0 && state_ == LifecycleState::running) {
+    state_ = LifecycleState::exiting;
+    runtime_.request_exit(std::nullopt);
+  }
+}
+
+void Application::on_exit() {
+  state_ = LifecycleState::ended;
+}
+
+std::optional<platform::WebViewId> Application::find_webview(std::string_view label) const {
+  auto entry = webviews_.find(label);
+  if (!entry) return std::nullopt;
+  return entry->id;
+}
+
+std::optional<std::string> Application::window_label_of(std::string_view webview_label) const {
+  auto entry = webviews_.find(webview_label);
+  if (!entry) return std::nullopt;
+  return entry->window_label;
+}
+
+std::expected<void, std::string> Application::evaluate_script(platform::WebViewId webview, std::string script) {
+  const bool posted = runtime_.post(
+      [this, webview, script = std::move(script)]() mutable { runtime_.evaluate_script(webview, std::move(script)); });
+  if (!posted) return std::unexpected(std::string(platform::loop_ended_error));
+  return {};
+}
+
+}  // namespace talvenor::app

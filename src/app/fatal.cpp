@@ -1,0 +1,14 @@
+#include "app/fatal.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace talvenor::app {
+
+void fatal(std::string_view message) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace talvenor::app

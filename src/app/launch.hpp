@@ -1,0 +1,39 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/access_authority.hpp"
+#include "app/application.hpp"
+#include "app/shell_config.hpp"
+#include "platform/shell_runtime.hpp"
+#include "presentation/menu_bar_host.hpp"
+
+namespace talvenor::app {
+
+// The event loop and the native menu bar, made on the main thread.
+struct NativeLayer {
+  std::unique_ptr<platform::ShellRuntime> runtime;
+  presentation::MenuBarHost* menu_bar = nullptr;  // owned by the runtime
+  bool web_engine_present = false;
+};
+
+struct LaunchSettings {
+  std::string_view entry_url;
+  std::function<std::expected<NativeLayer, std::string>(const ShellConfig&)> make_native;
+  // The access tables compiled into this build.
+  std::function<AccessTables()> access_tables = shipped_access_tables;
+  std::vector<std::shared_ptr<bridge::CommandFamily>> extra_families;
+  std::vector<std::string> arguments;
+  EnvironmentReader environment = read_process_environment;
+};
+
+// Starts the program and runs its event loop; returns the process's exit
+// status. Start-up failures are fatal.
+int launch(LaunchSettings settings);
+
+}  // namespace talvenor::app

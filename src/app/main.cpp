@@ -1,0 +1,20 @@
+#include <string>
+#include <vector>
+
+#include "app/entry_url.hpp"
+#include "app/launch.hpp"
+#include "platform/gtk/gtk_shell_runtime.hpp"
+
+int main(int argc, char** argv) {
+  using namespace talvenor;
+  return app::launch(app::LaunchSettings{
+      .entry_url = app::entry_url_text(),
+      .make_native = [](const app::ShellConfig& config) -> std::expected<app::NativeLayer, std::string> {
+        auto native = platform::gtk::create_gtk_native({.application_id = config.identity.identifier});
+        if (!native) return std::unexpected(native.error());
+        return app::NativeLayer{std::move(native->runtime), native->menu_bar, native->web_engine_present};
+      },
+      // Recorded for the commands that report them; the shell reads no options.
+      .arguments = std::vector<std::string>(argv, argv + argc),
+  });
+}
