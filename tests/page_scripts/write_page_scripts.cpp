@@ -1,0 +1,109 @@
+// Writes the page scripts, rendered for sample settings, into a folder for the
+// behaviour tests that run them under node:
+//   <out>/<setting>/NN.js  the injection list of one web view, in order
+//   <out>/parts/<name>.js  every built-in script as written, unrendered
+//   <out>/probe.js         the template expression of probe.json's value
+//   <out>/settings.json    what each setting was rendered with
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "bridge/bridge_scripts.hpp"
+#include "bridge/embedded_scripts.hpp"
+#include "bridge/script_template.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using talvenor::bridge::BridgeScripts;
+using talvenor::bridge::WebViewScriptOptions;
+
+// A Z85 key holding the alphabet's script-significant characters.
+constexpr std::string_view invoke_key = "Ab3.-:+=^!/*?&<>()[]";
+
+struct Setting {
+  std::string_view name;
+  WebViewScriptOptions options;
+};
+
+constexpr Setting settings[] = {
+    {"main", {.window_label = "main", .webview_label = "main"}},
+    {"zoom_freeze",
+     {.window_label = "main", .webview_label = "side", .zoom_hotkeys = true, .freeze_prototype = true}},
+};
+
+bool write_file(const fs::path& file, std::string_view text) {
+  std::ofstream out(file, std::ios::binary);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) std::fprintf(stderr, "cannot write %s\n", file.c_str());
+  return static_cast<bool>(out);
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return fail("usage: write_page_scripts <folder>");
+  const fs::path root = argv[1];
+  std::error_code error;
+  // Only what this tool writes is cleared, so a mistaken folder loses nothing else.
+  for (const auto& setting : settings) fs::remove_all(root / setting.name, error);
+  fs::remove_all(root / "parts", error);
+  fs::create_directories(root / "parts", error);
+  if (error) return fail("cannot make " + root.string() + ": " + error.message());
+
+  for (const auto& script : talvenor::bridge::embedded_scripts()) {
+    if (!write_file(root / "parts" / (std::string(script.name) + ".js"), script.text)) return 1;
+  }
+
+  std::vector<std::string> families;
+  for (const auto* family : {"path", "event", "window", "webview", "app", "resources", "image", "menu"}) {
+    auto script = talvenor::bridge::family_page_script(family);
+    if (!script) return fail(script.error());
+    if (*script) families.push_back(std::move(**script));
+  }
+
+  auto scripts = BridgeScripts::render(invoke_key);
+  if (!scripts) return fail(scripts.error());
+
+  nlohmann::json described = {{"invokeKey", invoke_key}, {"settings", nlohmann::json::object()}};
+  for (const auto& setting : settings) {
+    auto list = scripts->for_webview(setting.options, families);
+    if (!list) return fail(list.error());
+    const fs::path folder = root / setting.name;
+    fs::create_directories(folder, error);
+    if (error) return fail("cannot make " + folder.string() + ": " + error.message());
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const std::string file = (i < 10 ? "0" : "") + std::to_string(i) + ".js";
+      if (!write_file(folder / file, (*list)[i].source)) return 1;
+    }
+    described["settings"][std::string(setting.name)] = {
+        {"windowLabel", setting.options.window_label},
+        {"webviewLabel", setting.options.webview_label},
+        {"zoomHotkeys", setting.options.zoom_hotkeys},
+        {"freezePrototype", setting.options.freeze_prototype},
+    };
+  }
+
+  // Every character class the escaping rule has to get through.
+  const nlohmann::json probe = {
+      {"text", "back\\slash 'single' \"double\" größe ☃ \u2028 line\nbreak </script>"},
+      {"list", {1, 2.5, nullptr, true}}};
+  auto expression = talvenor::bridge::template_expression(probe);
+  if (!expression) return fail(expression.error());
+  if (!write_file(root / "probe.js", *expression) || !write_file(root / "probe.json", probe.dump()) ||
+      !write_file(root / "settings.json", described.dump(2))) {
+    return 1;
+  }
+  return 0;
+}
