@@ -266,6 +266,19 @@ describe('invoke over the scheme', () => {
     ]);
   });
 
+  test('accepts null options', async () => {
+    const { page, seen } = loadedPage();
+    page.__VARLO_INTERNALS__.invoke('plugin:__VARLO_CHANNEL__|fetch', null, null);
+    await settle();
+    assert.deepEqual([...seen.fetches[0].init.headers.keys()], [
+      'content-type',
+      'varlo-callback',
+      'varlo-error',
+      'varlo-invoke-key',
+    ]);
+    assert.equal(seen.fetches[0].init.body, 'null');
+  });
+
   test('encodes the payload by its kind', async () => {
     const cases = [
       { what: 'ArrayBuffer', payload: 'new Uint8Array([1, 2]).buffer', type: 'application/octet-stream', same: true },

@@ -37,7 +37,8 @@
   function sendOverScheme(message) {
     const { cmd, callback, error, payload, options } = message;
     const { contentType, data } = processIpcMessage(payload);
-    const headers = new Headers(options && options.headers);
+    // Options and their headers may be null as well as absent.
+    const headers = new Headers((options && options.headers) || undefined);
     headers.set('Content-Type', contentType);
     headers.set('Varlo-Callback', String(callback));
     headers.set('Varlo-Error', String(error));
