@@ -50,8 +50,8 @@ struct ApplicationParts {
   presentation::MenuBarHost* menu_bar = nullptr;
   // Families registered after the core ones and before the menu; test builds
   // use this to add their own.
-  std::vector<std::shared_ptr<bridge::CommandFamily>> extra_families;
-  std::vector<std::string> arguments;
+  std::vector<std::shared_ptr<bridge::CommandFamily>> extra_families = {};
+  std::vector<std::string> arguments = {};
   EnvironmentReader environment = read_process_environment;
 };
 

@@ -1,0 +1,90 @@
+#include "support/fake_runtime.hpp"
+
+#include <algorithm>
+
+namespace talvenor::testing {
+
+int FakeRuntime::run(platform::LoopObserver& observer) {
+  observer_ = &observer;
+  log.push_back("run");
+  observer.on_ready();
+  if (after_ready) after_ready(*this);
+  while (!exit_requested) {
+    drain();
+    std::lock_guard lock(tasks_mutex_);
+    if (tasks_.empty()) break;
+  }
+  {
+    std::lock_guard lock(tasks_mutex_);
+    ended_ = true;
+    tasks_.clear();
+  }
+  observer.on_exit();
+  log.push_back("exit");
+  return exit_code.value_or(0);
+}
+
+void FakeRuntime::request_exit(std::optional<int> code) {
+  log.push_back(code ? "request_exit " + std::to_string(*code) : "request_exit");
+  exit_requested = true;
+  exit_code = code;
+}
+
+bool FakeRuntime::post(std::function<void()> task) {
+  std::lock_guard lock(tasks_mutex_);
+  if (ended_) return false;
+  tasks_.push_back(std::move(task));
+  return true;
+}
+
+void FakeRuntime::drain() {
+  std::deque<std::function<void()>> batch;
+  {
+    std::lock_guard lock(tasks_mutex_);
+    batch.swap(tasks_);
+  }
+  for (auto& task : batch) task();
+}
+
+std::expected<platform::WindowId, std::string> FakeRuntime::create_window(const platform::WindowSpec& spec) {
+  log.push_back("create_window " + spec.label);
+  if (fail_window_creation) return std::unexpected("no display");
+  windows.push_back(spec);
+  const auto id = static_cast<platform::WindowId>(windows.size());
+  open_windows_.push_back(id);
+  return id;
+}
+
+std::expected<platform::WebViewId, std::string> FakeRuntime::create_webview(platform::WebViewSpec spec) {
+  log.push_back("create_webview " + spec.label);
+  const auto id = static_cast<platform::WebViewId>(webviews.size() + 1);
+  webviews.push_back({std::move(spec), id});
+  return id;
+}
+
+void FakeRuntime::evaluate_script(platform::WebViewId webview, std::string script) {
+  scripts.emplace_back(webview, std::move(script));
+}
+
+void FakeRuntime::close_window(platform::WindowId window) {
+  log.push_back("close_window " + std::to_string(window));
+  auto open = std::find(open_windows_.begin(), open_windows_.end(), window);
+  if (open == open_windows_.end()) return;
+  open_windows_.erase(open);
+  if (observer_) observer_->on_window_destroyed(window);
+}
+
+void FakeRuntime::set_dock_visibility(bool visible) {
+  log.push_back(visible ? "dock shown" : "dock hidden");
+}
+
+std::expected<void, std::string> FakeRuntime::show_app_menu(const std::shared_ptr<presentation::MenuRoot>&) {
+  log.push_back("show_app_menu");
+  return {};
+}
+
+void FakeRuntime::user_closes(platform::WindowId window) {
+  if (observer_) observer_->on_close_requested(window);
+}
+
+}  // namespace talvenor::testing

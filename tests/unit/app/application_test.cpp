@@ -1,0 +1,252 @@
+#include "app/application.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/launch.hpp"
+#include "support/fake_runtime.hpp"
+
+namespace talvenor::app {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::FakeRuntime;
+
+constexpr std::string_view entry_url = "https://app.talvenor.com/";
+
+// An application over the fake runtime, as the launch builds it.
+struct Shell {
+  explicit Shell(std::map<std::string, std::string> env = {}, std::string_view url = entry_url) {
+    auto config = build_shell_config(url);
+    EXPECT_TRUE(config.has_value());
+    auto cfg = std::make_unique<ShellConfig>(std::move(*config));
+    auto access = AccessAuthority::create(OwnPages{cfg->base_url(), {}}, shipped_access_tables());
+    auto key = InvokeKey::generate();
+    auto scripts = bridge::BridgeScripts::render(key->text());
+    auto made = Application::create(ApplicationParts{
+        .config = std::move(cfg),
+        .access = std::make_unique<AccessAuthority>(std::move(*access)),
+        .invoke_key = std::move(*key),
+        .scripts = std::move(*scripts),
+        .runtime = &runtime,
+        .menu_bar = &runtime,
+        .environment = [env](std::string_view name) -> std::optional<std::string> {
+          auto found = env.find(std::string(name));
+          if (found == env.end()) return std::nullopt;
+          return found->second;
+        },
+    });
+    EXPECT_TRUE(made.has_value()) << made.error();
+    app = std::move(*made);
+    app->events().listen_all([this](std::string_view event, const nlohmann::json& payload) {
+      events.push_back(std::string(event) + " " + payload.dump());
+    });
+  }
+
+  WindowOptions options(std::string label, std::string url = "index.html") {
+    WindowOptions o;
+    o.label = std::move(label);
+    o.url = window_url_from_text(url);
+    return o;
+  }
+
+  FakeRuntime runtime;
+  std::unique_ptr<Application> app;
+  std::vector<std::string> events;
+};
+
+TEST(Launch, RegistersTheFamiliesInOrderWithTheChannelFamilyLast) {
+  Shell shell;
+  EXPECT_THAT(shell.app->families().names(),
+              ElementsAre("path", "event", "window", "webview", "app", "resources", "image", "menu",
+                          "__VARLO_CHANNEL__"));
+}
+
+TEST(Launch, InstallsTheMenuBeforeReadyCreatesTheConfiguredWindow) {
+  Shell shell;
+  const int status = shell.runtime.run(*shell.app);
+  EXPECT_EQ(status, 0);
+  EXPECT_THAT(shell.runtime.log,
+              ElementsAre("show_app_menu", "run", "create_window main", "create_webview main", "exit"));
+  EXPECT_THAT(shell.app->window_labels(), ElementsAre("main"));
+}
+
+TEST(Launch, TheConfiguredWindowIsTheMainWindowAtTheEntryUrl) {
+  Shell shell;
+  shell.runtime.run(*shell.app);
+  ASSERT_EQ(shell.runtime.windows.size(), 1u);
+  const auto& window = shell.runtime.windows[0];
+  EXPECT_EQ(window.title, "Talvenor");
+  EXPECT_EQ(window.inner_size, (platform::LogicalSize{1440, 900}));
+  EXPECT_EQ(window.min_inner_size, (platform::LogicalSize{1024, 680}));
+  EXPECT_FALSE(window.max_inner_size.has_value());
+  EXPECT_TRUE(window.center);
+  EXPECT_FALSE(window.position.has_value());
+  const auto& webview = shell.runtime.webviews[0].spec;
+  EXPECT_EQ(webview.url, "https://app.talvenor.com/");
+  EXPECT_FALSE(webview.user_agent.has_value());
+  EXPECT_EQ(webview.data_store.kind, platform::DataStoreChoice::Kind::default_persistent);
+  ASSERT_EQ(webview.schemes.size(), 2u);
+  EXPECT_EQ(webview.schemes[0].first, "varlo");
+  EXPECT_EQ(webview.schemes[1].first, "ipc");
+  EXPECT_TRUE(static_cast<bool>(webview.message_handler));
+  EXPECT_FALSE(webview.scripts.empty());
+}
+
+TEST(Launch, CreationNoticesCarryTheLabel) {
+  Shell shell;
+  shell.runtime.run(*shell.app);
+  EXPECT_THAT(shell.events, ElementsAre(R"(varlo://window-created {"label":"main"})",
+                                        R"(varlo://webview-created {"label":"main"})"));
+}
+
+TEST(Lifecycle, ClosingTheLastWindowEndsTheLoopWithStatusZero) {
+  Shell shell;
+  shell.runtime.after_ready = [](FakeRuntime& runtime) { runtime.user_closes(1); };
+  EXPECT_EQ(shell.runtime.run(*shell.app), 0);
+  EXPECT_THAT(shell.runtime.log, ::testing::Contains("close_window 1"));
+  EXPECT_THAT(shell.runtime.log, ::testing::Contains("request_exit"));
+  EXPECT_TRUE(shell.app->window_labels().empty());
+  EXPECT_EQ(shell.app->state(), LifecycleState::ended);
+}
+
+struct WindowCase {
+  std::string name;
+  std::string label;
+  std::string url;
+  std::string expected;  // the error text, or "url=" + the loaded URL
+};
+
+class CreateWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(CreateWindow, AnswersAsTheRulesSay) {
+  const auto& c = GetParam();
+  Shell shell;
+  shell.runtime.run(*shell.app);  // "main" exists from here on
+  shell.runtime.log.clear();
+  auto created = shell.app->create_window(shell.options(c.label, c.url));
+  if (c.expected.starts_with("url=")) {
+    ASSERT_TRUE(created.has_value()) << created.error();
+    const auto& url = shell.runtime.webviews.back().spec.url;
+    EXPECT_EQ(url.value_or("(none)"), c.expected.substr(4));
+  } else {
+    ASSERT_FALSE(created.has_value());
+    EXPECT_EQ(created.error(), c.expected);
+    EXPECT_TRUE(shell.runtime.log.empty()) << "nothing native is made when a check fails";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CreateWindow,
+    ::testing::Values(
+        WindowCase{"IndexIsTheBaseUrlItself", "second", "index.html", "url=https://app.talvenor.com/"},
+        WindowCase{"AppPathResolvesAgainstTheBase", "second", "settings", "url=https://app.talvenor.com/settings"},
+        WindowCase{"ExternalUrlUnchanged", "second", "http://example.test/a?b", "url=http://example.test/a?b"},
+        WindowCase{"AboutBlankLoadsNothing", "second", "about:blank", "url=(none)"},
+        WindowCase{"PunctuationAllowedInLabels", "a/b:c_d-e9", "index.html", "url=https://app.talvenor.com/"},
+        WindowCase{"UnicodeLettersAndNumbers", "fenêtre-日本-١٢", "index.html", "url=https://app.talvenor.com/"},
+        WindowCase{"SpaceInLabel", "has space", "index.html",
+                   "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`."},
+        WindowCase{"DotInLabel", "a.b", "index.html",
+                   "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`."},
+        WindowCase{"BrokenUtf8Label", "a\xff", "index.html",
+                   "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`."},
+        WindowCase{"SecondMainIsAWebviewError", "main", "index.html", "a webview with label `main` already exists"},
+        WindowCase{"DataUrlRefused", "second", "data:text/html,hi",
+                   "data URLs are not supported without the `webview-data-url` feature."}),
+    [](const auto& test_case) { return test_case.param.name; });
+
+TEST(CreateWindow, AWindowWithoutItsWebviewIsAWindowError) {
+  // Only a window left behind by an earlier failure can hold a label alone;
+  // the web view check still comes first for "main".
+  Shell shell;
+  shell.runtime.run(*shell.app);
+  auto again = shell.app->create_window(shell.options("main"));
+  ASSERT_FALSE(again.has_value());
+  EXPECT_EQ(again.error(), "a webview with label `main` already exists");
+}
+
+TEST(CreateWindow, NativeFailureIsReportedAsFailedToCreateWindow) {
+  Shell shell;
+  shell.runtime.fail_window_creation = true;
+  auto created = shell.app->create_window(shell.options("other"));
+  ASSERT_FALSE(created.has_value());
+  EXPECT_EQ(created.error(), "failed to create window");
+}
+
+TEST(CreateWindow, IncognitoUsesAnEphemeralStore) {
+  Shell shell;
+  auto options = shell.options("private");
+  options.incognito = true;
+  ASSERT_TRUE(shell.app->create_window(options).has_value());
+  EXPECT_EQ(shell.runtime.webviews.back().spec.data_store.kind, platform::DataStoreChoice::Kind::ephemeral);
+}
+
+class Automation : public ::testing::TestWithParam<std::pair<std::optional<std::string>, bool>> {};
+
+TEST_P(Automation, OnlyTheExactValueTrueKeepsTheDataStore) {
+  const auto& [value, tracked] = GetParam();
+  std::map<std::string, std::string> env;
+  if (value) env["VARLO_WEBVIEW_AUTOMATION"] = *value;
+  Shell shell(env);
+  shell.runtime.run(*shell.app);
+  EXPECT_EQ(shell.runtime.webviews.at(0).spec.flags.track_data_store, tracked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Automation,
+                         ::testing::Values(std::pair{std::optional<std::string>("true"), false},
+                                           std::pair{std::optional<std::string>("TRUE"), true},
+                                           std::pair{std::optional<std::string>("1"), true},
+                                           std::pair{std::optional<std::string>(), true}));
+
+using LaunchDeathTest = ::testing::Test;
+
+TEST_F(LaunchDeathTest, AnEntryUrlThatIsNotAbsoluteIsFatal) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_DEATH(launch(LaunchSettings{.entry_url = "not a url",
+                                     .make_native = [](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
+                                       return std::unexpected("unreached");
+                                     }}),
+               "erreur au lancement de Talvenor: ");
+}
+
+TEST_F(LaunchDeathTest, AnEventLoopThatCannotBeMadeIsFatal) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_DEATH(launch(LaunchSettings{.entry_url = entry_url,
+                                     .make_native = [](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
+                                       return std::unexpected("cannot open a display");
+                                     }}),
+               "erreur au lancement de Talvenor: cannot open a display");
+}
+
+TEST_F(LaunchDeathTest, AWindowThatCannotBeMadeAtReadyIsFatal) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_DEATH(
+      {
+        auto runtime = std::make_unique<FakeRuntime>();
+        runtime->fail_window_creation = true;
+        FakeRuntime* fake = runtime.get();
+        launch(LaunchSettings{.entry_url = entry_url,
+                              .make_native = [&](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
+                                return NativeLayer{std::move(runtime), fake, true};
+                              }});
+      },
+      "Failed to setup app: failed to create window");
+}
+
+TEST(Launch, RunsToStatusZeroWhenTheUserClosesTheWindow) {
+  auto runtime = std::make_unique<FakeRuntime>();
+  runtime->after_ready = [](FakeRuntime& fake) { fake.user_closes(1); };
+  FakeRuntime* fake = runtime.get();
+  const int status =
+      launch(LaunchSettings{.entry_url = entry_url,
+                            .make_native = [&](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
+                              return NativeLayer{std::move(runtime), fake, true};
+                            }});
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace talvenor::app
