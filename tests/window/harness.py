@@ -1,0 +1,242 @@
+"""Drives the real program under Xvfb: displays, a loopback page server, and
+the shell process, seen the way a user and the window system see them."""
+
+import http.server
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.parse
+
+from Xlib import X, Xatom, display as xdisplay, protocol
+
+DEFAULT_TIMEOUT = 20.0
+
+
+def wait_for(predicate, timeout=DEFAULT_TIMEOUT, interval=0.05, what="condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise AssertionError(f"timed out after {timeout}s waiting for {what}")
+
+
+class Display:
+    """A private Xvfb display, optionally with a window manager."""
+
+    def __init__(self, window_manager=False, size=(1920, 1080)):
+        self.window_manager = window_manager
+        self.size = size
+        self.processes = []
+
+    def __enter__(self):
+        number = 50 + os.getpid() % 400
+        while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+            number += 1
+        self.name = f":{number}"
+        width, height = self.size
+        self.processes.append(subprocess.Popen(
+            ["Xvfb", self.name, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}"), what="Xvfb")
+        self.x = wait_for(self._connect, what="a connection to Xvfb")
+        if self.window_manager:
+            self.processes.append(subprocess.Popen(
+                ["openbox", "--sm-disable"], env={**os.environ, "DISPLAY": self.name},
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            wait_for(lambda: self._net_wm_check(), what="openbox")
+        return self
+
+    def _connect(self):
+        try:
+            return xdisplay.Display(self.name)
+        except Exception:  # Xvfb not ready yet
+            return None
+
+    def _net_wm_check(self):
+        atom = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        prop = self.x.screen().root.get_full_property(atom, X.AnyPropertyType)
+        return prop is not None
+
+    def __exit__(self, *exc):
+        try:
+            self.x.close()
+        except Exception:
+            pass
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+    def env(self):
+        return {**os.environ, "DISPLAY": self.name}
+
+    def viewable_windows(self, title):
+        """Mapped top-level windows (or their client windows under a window
+        manager) whose title is the given text."""
+        found = []
+
+        def visit(window, depth):
+            try:
+                attributes = window.get_attributes()
+                name = window.get_full_property(self.x.intern_atom("_NET_WM_NAME"), X.AnyPropertyType)
+                text = name.value.decode() if name else window.get_wm_name()
+                if text == title and attributes.map_state == X.IsViewable:
+                    found.append(window)
+                if depth < 3:
+                    for child in window.query_tree().children:
+                        visit(child, depth + 1)
+            except Exception:  # windows come and go while we look
+                pass
+
+        self.x.sync()
+        for child in self.x.screen().root.query_tree().children:
+            visit(child, 1)
+        return found
+
+    def root_geometry(self, window):
+        geometry = window.get_geometry()
+        origin = window.translate_coords(self.x.screen().root, 0, 0)
+        return (-origin.x, -origin.y, geometry.width, geometry.height)
+
+    def send_delete(self, window):
+        """What a window manager sends when the user clicks close."""
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(
+            window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event)
+        self.x.flush()
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-display", self.name, "-window", "root", path], check=False)
+
+
+class PageServer:
+    """Serves test pages on 127.0.0.1 and records every request."""
+
+    def __init__(self, pages, port=0):
+        self.pages = dict(pages)
+        self.requests = []
+        self.reports = []
+        self.lock = threading.Lock()
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                parsed = urllib.parse.urlsplit(self.path)
+                with server.lock:
+                    server.requests.append((parsed.path, dict(self.headers)))
+                if parsed.path == "/report":
+                    with server.lock:
+                        server.reports.append(urllib.parse.parse_qs(parsed.query, keep_blank_values=True))
+                    self._send(204, b"", "text/plain")
+                    return
+                page = server.pages.get(parsed.path)
+                if page is None:
+                    self._send(404, b"not found", "text/plain")
+                else:
+                    body, content_type = page if isinstance(page, tuple) else (page, "text/html; charset=utf-8")
+                    self._send(200, body.encode() if isinstance(body, str) else body, content_type)
+
+            def _send(self, status, body, content_type):
+                self.send_response(status)
+                self.send_header("Content-Type", content_type)
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+    def wait_report(self, timeout=DEFAULT_TIMEOUT, count=1):
+        wait_for(lambda: len(self.reports) >= count, timeout, what="a report from the page")
+        with self.lock:
+            return self.reports[count - 1]
+
+
+class Shell:
+    """One run of the program on a display, with its own data folders."""
+
+    def __init__(self, binary, display, data_home=None, extra_env=None):
+        self.binary = binary
+        self.display = display
+        self.home = data_home or tempfile.mkdtemp(prefix="talvenor-home-")
+        self.extra_env = extra_env or {}
+        self.process = None
+
+    def start(self):
+        env = self.display.env()
+        env.update({
+            "HOME": self.home,
+            "XDG_DATA_HOME": os.path.join(self.home, "data"),
+            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+        })
+        env.update(self.extra_env)
+        self.stderr_file = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([self.binary], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=self.stderr_file)
+        return self
+
+    def main_window(self, title="Talvenor"):
+        return wait_for(lambda: self.display.viewable_windows(title), what=f"a window titled {title}")[0]
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not end")
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        if self.process:
+            self.stderr_file.close()
+
+    def stderr(self):
+        self.stderr_file.seek(0)
+        return self.stderr_file.read().decode(errors="replace")
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def cleanup(path):
+    shutil.rmtree(path, ignore_errors=True)

@@ -1,0 +1,21 @@
+# Window tests: the real program under Xvfb, driven over X11 and a loopback
+# page server. The e2e build differs from the shipped one only in its entry URL.
+set(TALVENOR_E2E_PORT 47391)
+talvenor_add_shell(talvenor_e2e "http://127.0.0.1:${TALVENOR_E2E_PORT}/")
+
+# Debian's interpreter, which sees Debian's python3-xlib.
+set(TALVENOR_TEST_PYTHON /usr/bin/python3)
+
+function(talvenor_add_window_test NAME SCRIPT)
+  add_test(NAME window.${NAME}
+           COMMAND ${TALVENOR_TEST_PYTHON} -m unittest -v ${SCRIPT}
+           WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR})
+  set_tests_properties(window.${NAME} PROPERTIES
+    LABELS window
+    TIMEOUT 180
+    # One loopback port is compiled into the e2e build.
+    RESOURCE_LOCK talvenor_e2e_port
+    ENVIRONMENT "TALVENOR_BINARY=$<TARGET_FILE:talvenor>;TALVENOR_E2E_BINARY=$<TARGET_FILE:talvenor_e2e>;TALVENOR_E2E_PORT=${TALVENOR_E2E_PORT};PYTHONDONTWRITEBYTECODE=1")
+endfunction()
+
+talvenor_add_window_test(main_window test_main_window)

@@ -1,0 +1,90 @@
+"""The main window as the window system sees it, and its life cycle."""
+
+import os
+import unittest
+
+from harness import Display, PageServer, Shell, cleanup, wait_for
+
+BINARY = os.environ["TALVENOR_BINARY"]
+E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
+E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
+
+
+class MainWindow(unittest.TestCase):
+    def test_one_centred_window_titled_talvenor(self):
+        with Display() as display, Shell(BINARY, display) as shell:
+            window = shell.main_window()
+            wait_for(lambda: display.root_geometry(window)[2:] == (1440, 900), what="the window's size")
+            self.assertEqual(len(display.viewable_windows("Talvenor")), 1)
+            x, y, width, height = display.root_geometry(window)
+            self.assertEqual((width, height), (1440, 900))
+            # Centred on the 1920 x 1080 screen, which has no panels.
+            self.assertEqual((x, y), ((1920 - 1440) // 2, (1080 - 900) // 2))
+            hints = window.get_wm_normal_hints()
+            self.assertEqual((hints.min_width, hints.min_height), (1024, 680))
+            cleanup(shell.home)
+
+    def test_window_manager_keeps_the_minimum_size(self):
+        with Display(window_manager=True) as display, Shell(BINARY, display) as shell:
+            window = shell.main_window()
+            window.configure(width=500, height=400)
+            display.x.sync()
+            wait_for(lambda: display.root_geometry(window)[2] >= 1024, what="the window manager's answer")
+            _, _, width, height = display.root_geometry(window)
+            self.assertGreaterEqual(width, 1024)
+            self.assertGreaterEqual(height, 680)
+            cleanup(shell.home)
+
+    def test_close_request_ends_the_program_with_status_zero(self):
+        with Display() as display, Shell(BINARY, display) as shell:
+            window = shell.main_window()
+            display.send_delete(window)
+            self.assertEqual(shell.wait_exit(timeout=5), 0)
+            cleanup(shell.home)
+
+    def test_title_bar_close_under_a_window_manager(self):
+        with Display(window_manager=True) as display, Shell(BINARY, display) as shell:
+            window = shell.main_window()
+            net_close = display.x.intern_atom("_NET_CLOSE_WINDOW")
+            from Xlib import X, protocol
+            event = protocol.event.ClientMessage(
+                window=window, client_type=net_close, data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+            root = display.x.screen().root
+            root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+            display.x.flush()
+            self.assertEqual(shell.wait_exit(timeout=5), 0)
+            cleanup(shell.home)
+
+
+PERSISTENCE_PAGE = """<!doctype html>
+<title>persistence</title>
+<script>
+  const before = { cookie: document.cookie, stored: localStorage.getItem("plan") || "" };
+  document.cookie = "session=kept; max-age=86400; path=/";
+  localStorage.setItem("plan", "week-52");
+  fetch("/report?" + new URLSearchParams(before));
+</script>
+"""
+
+
+class EntryPage(unittest.TestCase):
+    def test_the_entry_url_is_requested_and_storage_survives_a_restart(self):
+        with PageServer({"/": PERSISTENCE_PAGE}, port=E2E_PORT) as server, Display() as display:
+            first = Shell(E2E_BINARY, display)
+            with first:
+                first_report = server.wait_report()
+                self.assertEqual(first_report, {"cookie": [""], "stored": [""]})
+                display.send_delete(first.main_window())
+                self.assertEqual(first.wait_exit(), 0)
+            self.assertEqual(server.requests[0][0], "/")
+
+            with Shell(E2E_BINARY, display, data_home=first.home) as second:
+                second_report = server.wait_report(count=2)
+                self.assertEqual(second_report, {"cookie": ["session=kept"], "stored": ["week-52"]})
+                display.send_delete(second.main_window())
+                self.assertEqual(second.wait_exit(), 0)
+            cleanup(first.home)
+
+
+if __name__ == "__main__":
+    unittest.main()
