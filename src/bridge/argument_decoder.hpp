@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "app/json_value_errors.hpp"
@@ -106,17 +107,12 @@ struct ArgumentTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same
   static std::expected<T, std::string> decode(const nlohmann::json& value) {
     if (value.is_number_unsigned()) {
       const auto n = value.get<std::uint64_t>();
-      if (n <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return static_cast<T>(n);
+      if (std::in_range<T>(n)) return static_cast<T>(n);
       return std::unexpected(app::invalid_value(value, expected_name()));
     }
     if (value.is_number_integer()) {
       const auto n = value.get<std::int64_t>();
-      if constexpr (std::is_signed_v<T>) {
-        if (n >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
-            n <= static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
-          return static_cast<T>(n);
-        }
-      }
+      if (std::in_range<T>(n)) return static_cast<T>(n);
       return std::unexpected(app::invalid_value(value, expected_name()));
     }
     return std::unexpected(app::invalid_type(value, expected_name()));

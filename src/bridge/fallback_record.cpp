@@ -1,9 +1,9 @@
 #include "bridge/fallback_record.hpp"
 
-#include <limits>
 #include <utility>
 
 #include "app/json_value_errors.hpp"
+#include "bridge/argument_decoder.hpp"
 #include "bridge/header_values.hpp"
 #include "bridge/json_reader.hpp"
 
@@ -22,11 +22,9 @@ std::expected<std::string, std::string> string_field(const json& value, std::str
 }
 
 std::expected<CallbackId, std::string> id_field(const json& value, std::string_view field) {
-  if (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::numeric_limits<CallbackId>::max()) {
-    return static_cast<CallbackId>(value.get<std::uint64_t>());
-  }
-  if (value.is_number_integer()) return std::unexpected(in_field(app::invalid_value(value, "u32"), field));
-  return std::unexpected(in_field(app::invalid_type(value, "u32"), field));
+  auto id = ArgumentTraits<CallbackId>::decode(value);
+  if (!id) return std::unexpected(in_field(std::move(id.error()), field));
+  return *id;
 }
 
 std::expected<platform::Headers, std::string> headers_field(const json& value) {

@@ -1,0 +1,81 @@
+#include "support/test_family.hpp"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "bridge/argument_decoder.hpp"
+#include "bridge/channel.hpp"
+#include "bridge/json_text.hpp"
+
+namespace talvenor::testing {
+namespace {
+
+void echo(bridge::Invocation invocation) {
+  if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&invocation.body)) {
+    invocation.sink.succeed(bridge::ReplyBody::raw(std::move(*bytes)));
+    return;
+  }
+  invocation.sink.succeed_json(std::get<nlohmann::json>(invocation.body));
+}
+
+bridge::ReplyBody message_of_size(std::uint32_t size, bool raw, std::uint32_t index) {
+  if (raw) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i + index) % 256);
+    return bridge::ReplyBody::raw(std::move(bytes));
+  }
+  // A JSON string whose text, quotes included, is exactly size bytes long.
+  std::string text = "\"" + std::string(size < 2 ? 0 : size - 2, 'a') + "\"";
+  return bridge::ReplyBody::json(size < 2 ? std::string("0") : std::move(text));
+}
+
+}  // namespace
+
+bool TestFamily::handle(std::string_view command, bridge::Invocation& invocation) {
+  if (command == "echo") {
+    spawner_->spawn([invocation = std::move(invocation)]() mutable { echo(std::move(invocation)); });
+    return true;
+  }
+  if (command != "stream") return false;
+  spawner_->spawn([this, invocation = std::move(invocation)]() mutable {
+    const bridge::ArgumentDecoder args("stream", invocation.body);
+    auto channel_id = args.required<bridge::ChannelId>("channel");
+    auto count = args.required<std::uint32_t>("count");
+    auto size = args.required<std::uint32_t>("size");
+    auto raw = args.optional<bool>("raw");
+    for (const std::string* error :
+         {channel_id ? nullptr : &channel_id.error(), count ? nullptr : &count.error(),
+          size ? nullptr : &size.error(), raw ? nullptr : &raw.error()}) {
+      if (error != nullptr) {
+        invocation.sink.fail(*error);
+        return;
+      }
+    }
+    {
+      const bridge::Channel channel(*channel_id, invocation.webview_label, invocation.webview, *webviews_,
+                                    *payloads_);
+      for (std::uint32_t i = 0; i < *count; ++i) {
+        if (auto sent = channel.send(message_of_size(*size, raw->value_or(false), i)); !sent) {
+          invocation.sink.fail(sent.error());
+          return;
+        }
+      }
+    }  // the end marker goes before the reply
+    invocation.sink.succeed_json(nullptr);
+  });
+  return true;
+}
+
+app::AccessTables test_access_tables() {
+  const app::CommandGrant everywhere{
+      .scope = std::nullopt, .windows = {"*"}, .webviews = {"*"}, .context = app::LocalContext{}};
+  app::AccessTables tables;
+  tables.allowed.emplace("plugin:test|echo", std::vector{everywhere});
+  tables.allowed.emplace("plugin:test|stream", std::vector{everywhere});
+  return tables;
+}
+
+}  // namespace talvenor::testing

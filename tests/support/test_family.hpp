@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string_view>
+
+#include "app/access_authority.hpp"
+#include "bridge/channel_payload_queue.hpp"
+#include "bridge/command_family.hpp"
+#include "bridge/task_pool.hpp"
+#include "bridge/webview_host.hpp"
+
+namespace talvenor::testing {
+
+inline constexpr std::string_view test_family_name = "test";
+
+// A family that only test and benchmark builds contain, so that granted
+// paths can be driven end to end:
+// - "echo" answers with its body: raw bytes as raw bytes, JSON as JSON text;
+// - "stream" sends "count" messages of exactly "size" bytes over "channel"
+//   (raw bytes when "raw" is true, else a JSON string) and then answers null.
+// Commands run as tasks on the spawner.
+class TestFamily final : public bridge::CommandFamily {
+ public:
+  TestFamily(bridge::TaskSpawner& spawner, bridge::WebViewHost& webviews,
+             bridge::ChannelPayloadQueue& payloads)
+      : spawner_(&spawner), webviews_(&webviews), payloads_(&payloads) {}
+
+  std::string_view name() const override { return test_family_name; }
+  bool handle(std::string_view command, bridge::Invocation& invocation) override;
+
+ private:
+  bridge::TaskSpawner* spawner_;
+  bridge::WebViewHost* webviews_;
+  bridge::ChannelPayloadQueue* payloads_;
+};
+
+// Grants every command of the test family to every window and web view of
+// the application's own pages.
+app::AccessTables test_access_tables();
+
+// Runs each task at once, on the caller's thread.
+class InlineSpawner final : public bridge::TaskSpawner {
+ public:
+  void spawn(bridge::Task task) override { task(); }
+};
+
+}  // namespace talvenor::testing

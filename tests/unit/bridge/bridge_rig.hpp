@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/access_authority.hpp"
+#include "bridge/channel_family.hpp"
+#include "bridge/command_router.hpp"
+#include "support/fake_webview_host.hpp"
+#include "support/test_family.hpp"
+
+namespace talvenor::bridge {
+
+inline constexpr std::string_view rig_key = "ZZZZZZZZZZZZZZZZZZZZ";
+inline constexpr platform::WebViewId rig_main = 1;
+
+// A router over the test family and the channel family, with one web view
+// "main" whose pages come from https://app.talvenor.com.
+struct BridgeRig {
+  BridgeRig()
+      : access(app::AccessAuthority::create(
+                   {.base = url::Url::parse("https://app.talvenor.com/").value(), .app_schemes = {}},
+                   testing::test_access_tables())
+                   .value()) {
+    webviews.add("main", rig_main, "main");
+    (void)families.add(std::make_shared<testing::TestFamily>(spawner, webviews, payloads));
+    (void)families.add(std::make_shared<ChannelFamily>(payloads));
+    router.emplace(CommandRouter::Parts{.invoke_key = std::string(rig_key),
+                                        .access = access,
+                                        .families = families,
+                                        .webviews = webviews,
+                                        .application_commands = {},
+                                        .log = [this](std::string_view line) { log.emplace_back(line); }});
+  }
+
+  testing::FakeWebViewHost webviews;
+  ChannelPayloadQueue payloads;
+  testing::InlineSpawner spawner;
+  app::AccessAuthority access;
+  FamilyRegistry families;
+  std::optional<CommandRouter> router;
+  std::vector<std::string> log;
+};
+
+}  // namespace talvenor::bridge

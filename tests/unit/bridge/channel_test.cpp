@@ -1,0 +1,179 @@
+#include "bridge/channel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/channel_family.hpp"
+#include "support/fake_webview_host.hpp"
+
+namespace talvenor::bridge {
+namespace {
+
+constexpr platform::WebViewId main_id = 1;
+constexpr platform::WebViewId side_id = 2;
+
+std::string json_of_size(std::size_t size) { return "\"" + std::string(size - 2, 'm') + "\""; }
+
+std::string fetch_script(std::uint32_t payload, CallbackId channel, std::uint64_t index) {
+  return "window.__VARLO_INTERNALS__.invoke('plugin:__VARLO_CHANNEL__|fetch', null, { headers: { "
+         "'Varlo-Channel-Id': '" +
+         std::to_string(payload) + "' } }).then((response) => window.__VARLO_INTERNALS__.runCallback(" +
+         std::to_string(channel) + ", { message: response, index: " + std::to_string(index) +
+         " })).catch(console.error)";
+}
+
+class ChannelTest : public ::testing::Test {
+ protected:
+  ChannelTest() {
+    webviews.add("main", main_id, "main");
+    webviews.add("side", side_id, "side");
+  }
+
+  Channel open(CallbackId id, std::string label = "main", platform::WebViewId webview = main_id) {
+    return Channel(ChannelId{id}, std::move(label), webview, webviews, payloads);
+  }
+
+  std::optional<InvokeReply> fetch(std::optional<std::string> header, std::string label = "main") {
+    ChannelFamily family(payloads);
+    std::optional<InvokeReply> got;
+    Invocation invocation{.webview_label = std::move(label),
+                          .webview = 0,
+                          .window_label = "main",
+                          .command = "fetch",
+                          .body = nlohmann::json(nullptr),
+                          .headers = {},
+                          .grants = {},
+                          .sink = ReplySink([&](InvokeReply r) { got = std::move(r); })};
+    if (header) invocation.headers.emplace_back("varlo-channel-id", *header);
+    EXPECT_TRUE(family.handle("fetch", invocation));
+    return got;
+  }
+
+  testing::FakeWebViewHost webviews;
+  ChannelPayloadQueue payloads;
+};
+
+TEST_F(ChannelTest, InlineThresholds) {
+  const std::string json_inline = json_of_size(8191);
+  const std::string json_fetched = json_of_size(8192);
+  {
+    const Channel channel = open(7);
+    ASSERT_TRUE(channel.send(ReplyBody::json(json_inline)));
+    ASSERT_TRUE(channel.send(ReplyBody::json(json_fetched)));
+    ASSERT_TRUE(channel.send(ReplyBody::raw(std::vector<std::uint8_t>(1023, 1))));
+    ASSERT_TRUE(channel.send(ReplyBody::raw(std::vector<std::uint8_t>(1024, 2))));
+  }
+  std::string raw_array = "[1";
+  for (int i = 1; i < 1023; ++i) raw_array += ",1";
+  raw_array += "]";
+  const std::vector<std::string> expected = {
+      "window.__VARLO_INTERNALS__.runCallback(7, { message: " + json_inline + ", index: 0 })",
+      fetch_script(0, 7, 1),
+      "window.__VARLO_INTERNALS__.runCallback(7, { message: new Uint8Array(" + raw_array +
+          ").buffer, index: 2 })",
+      fetch_script(1, 7, 3),
+      "window.__VARLO_INTERNALS__.runCallback(7, { end: true, index: 4 })",
+  };
+  EXPECT_EQ(webviews.scripts_for(main_id), expected);
+
+  const auto first = fetch("0");
+  ASSERT_TRUE(first && first->ok());
+  EXPECT_EQ(first->body(), ReplyBody::json(json_fetched));
+  const auto second = fetch("+1");
+  ASSERT_TRUE(second && second->ok());
+  EXPECT_EQ(second->body(), ReplyBody::raw(std::vector<std::uint8_t>(1024, 2)));
+}
+
+TEST_F(ChannelTest, CopiesShareTheCounterAndTheLastOneEndsTheStream) {
+  std::optional<Channel> copy;
+  {
+    const Channel channel = open(3);
+    copy = channel;
+    ASSERT_TRUE(channel.send(ReplyBody::json("1")));
+    ASSERT_TRUE(copy->send(ReplyBody::json("2")));
+  }
+  EXPECT_EQ(webviews.scripts_for(main_id).size(), 2u);  // one copy still holds it
+  ASSERT_TRUE(copy->send(ReplyBody::json("3")));
+  copy.reset();
+  const auto scripts = webviews.scripts_for(main_id);
+  ASSERT_EQ(scripts.size(), 4u);
+  EXPECT_EQ(scripts[2], "window.__VARLO_INTERNALS__.runCallback(3, { message: 3, index: 2 })");
+  EXPECT_EQ(scripts[3], "window.__VARLO_INTERNALS__.runCallback(3, { end: true, index: 3 })");
+}
+
+TEST_F(ChannelTest, PayloadIdsPerWebView) {
+  const std::string big = json_of_size(9000);
+  {
+    const Channel a = open(1), b = open(2), other = open(3, "side", side_id);
+    ASSERT_TRUE(a.send(ReplyBody::json(big)));
+    ASSERT_TRUE(b.send(ReplyBody::json(big)));
+    ASSERT_TRUE(other.send(ReplyBody::json(big)));
+  }
+  EXPECT_EQ(webviews.scripts_for(main_id)[0], fetch_script(0, 1, 0));
+  EXPECT_EQ(webviews.scripts_for(main_id)[1], fetch_script(1, 2, 0));  // same counter as channel 1
+  EXPECT_EQ(webviews.scripts_for(side_id)[0], fetch_script(0, 3, 0));  // its own counter
+
+  EXPECT_TRUE(fetch("1")->ok());
+  EXPECT_EQ(fetch("1")->failure_value(), "data not found");
+  EXPECT_EQ(fetch("1", "side")->failure_value(), "data not found");
+  EXPECT_TRUE(fetch("0", "side")->ok());
+}
+
+TEST_F(ChannelTest, PayloadIdsWrapAndSkipThoseInUse) {
+  payloads.set_next_id_for_testing("main", 4294967295u);
+  EXPECT_EQ(payloads.store("main", ReplyBody::json("1")), 4294967295u);
+  EXPECT_EQ(payloads.store("main", ReplyBody::json("2")), 0u);
+  payloads.set_next_id_for_testing("main", 4294967295u);
+  EXPECT_EQ(payloads.store("main", ReplyBody::json("3")), 1u);  // 4294967295 and 0 are still waiting
+  EXPECT_EQ(payloads.take("main", 4294967295u), ReplyBody::json("1"));
+}
+
+TEST_F(ChannelTest, DiscardedWebViewLosesItsPayloadsAndRestartsAtZero) {
+  EXPECT_EQ(payloads.store("main", ReplyBody::json("1")), 0u);
+  payloads.discard("main");
+  EXPECT_EQ(payloads.take("main", 0), std::nullopt);
+  EXPECT_EQ(payloads.store("main", ReplyBody::json("2")), 0u);
+}
+
+TEST_F(ChannelTest, LargeMessageForAGoneOrReplacedWebViewIsDropped) {
+  const Channel channel = open(5);
+  webviews.add("main", 99, "main");  // the label now names another web view
+  EXPECT_TRUE(channel.send(ReplyBody::json(json_of_size(9000))));
+  webviews.remove("main");
+  EXPECT_TRUE(channel.send(ReplyBody::json(json_of_size(9000))));
+  EXPECT_TRUE(webviews.scripts().empty());
+  EXPECT_EQ(payloads.take("main", 0), std::nullopt);
+}
+
+TEST_F(ChannelTest, EvaluationFailureIsReportedToTheSender) {
+  const Channel channel = open(5);
+  webviews.fail_evaluation("runtime error: the event loop is not running");
+  const auto sent = channel.send(ReplyBody::json("1"));
+  ASSERT_FALSE(sent);
+  EXPECT_EQ(sent.error(), "runtime error: the event loop is not running");
+}
+
+TEST_F(ChannelTest, FetchNeedsAUsableHeader) {
+  payloads.store("main", ReplyBody::json("1"));
+  for (const std::optional<std::string>& header :
+       {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"x"},
+        std::optional<std::string>{"-0"}, std::optional<std::string>{"4294967296"},
+        std::optional<std::string>{"0\xC3\xA9"}}) {
+    EXPECT_EQ(fetch(header)->failure_value(), "missing channel id header") << header.value_or("(none)");
+  }
+  EXPECT_TRUE(fetch("0")->ok());
+}
+
+TEST_F(ChannelTest, FamilyKnowsOnlyFetch) {
+  ChannelFamily family(payloads);
+  Invocation invocation;
+  EXPECT_EQ(family.name(), "__VARLO_CHANNEL__");
+  EXPECT_FALSE(family.handle("other", invocation));
+}
+
+}  // namespace
+}  // namespace talvenor::bridge
