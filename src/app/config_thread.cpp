@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -18,8 +19,10 @@ std::expected<void, std::string> run_on_config_thread(const std::function<void()
       sized && pthread_create(
                    &thread, &attributes,
                    [](void* job) -> void* {
+                     // Linux keeps the first 15 characters of a thread name.
                      char name[16] = {};
-                     std::strncpy(name, config_thread_name, sizeof name - 1);
+                     std::memcpy(name, config_thread_name,
+                                 std::min(sizeof name - 1, std::strlen(config_thread_name)));
                      pthread_setname_np(pthread_self(), name);
                      (*static_cast<const std::function<void()>*>(job))();
                      return nullptr;
