@@ -1,0 +1,30 @@
+// Fuzz entry point for the reading of calls posted through the message
+// channel, and for the turning of reply JSON into script expressions.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "bridge/callback_script.hpp"
+#include "bridge/fallback_record.hpp"
+#include "bridge/header_values.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const auto record = talvenor::bridge::parse_fallback_record(text);
+  if (record) {
+    for (const auto& [name, value] : record->headers) {
+      if (!talvenor::bridge::is_header_name(name) || !talvenor::bridge::is_header_value(value))
+        __builtin_trap();
+    }
+  } else if (record.error().empty()) {
+    __builtin_trap();
+  }
+
+  // A script expression never holds a raw line break inside the parse form's
+  // quoted literal.
+  if (const auto expression = talvenor::bridge::json_to_script_expression(text, 64);
+      expression && expression->starts_with("JSON.parse('") && expression->find('\n') != std::string::npos) {
+    __builtin_trap();
+  }
+  return 0;
+}
