@@ -149,7 +149,7 @@ TEST(DefaultMenu, InstallationRegistersShowsHandsOverWindowAndHelpThenRecords) {
   EXPECT_EQ(registry.app_menu(), menu);
 }
 
-TEST(DefaultMenu, InstallationSkipsSpecialIdsThatNameNoGroupAndStopsOnAHostFailure) {
+TEST(DefaultMenu, InstallationSkipsReservedIdsThatNameNoGroupAndStopsOnAHostFailure) {
   const auto odd = MenuRoot::create();
   ASSERT_TRUE(odd->append(PlainMenuEntry::create({.id = std::string(kWindowMenuId), .text = "Window"})));
   MenuRegistry registry(nullptr);
