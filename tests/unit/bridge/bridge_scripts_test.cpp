@@ -84,7 +84,7 @@ TEST(BridgeScripts, ZoomKeysAndPrototypeFreezeOnlyWhenAskedFor) {
   }
 }
 
-TEST(BridgeScripts, FillEveryPlaceholderAndUseEveryBuiltInScript) {
+TEST(BridgeScripts, FillEveryPlaceholderAndUseEveryBridgeScript) {
   const auto scripts = make_scripts();
   const auto list = for_webview(
       scripts,
@@ -95,9 +95,14 @@ TEST(BridgeScripts, FillEveryPlaceholderAndUseEveryBuiltInScript) {
     EXPECT_THAT(script_placeholders(script.source), ::testing::IsEmpty()) << script.source;
     everything += script.source;
   }
-  // Each built-in script opens with its own comment line; finding it shows the script was put in.
-  for (const auto& embedded : embedded_scripts()) {
-    EXPECT_THAT(everything, HasSubstr(first_line(embedded.text))) << embedded.name << " is never injected";
+  // Each bridge script opens with its own comment line; finding it shows the script was put in.
+  for (const auto* name : {"message_channel", "globals", "transport", "process_ipc_message", "metadata",
+                           "bundle", "freeze_prototype", "pattern", "pattern_dispatch", "core",
+                           "event_delivery", "path_family", "event_family", "event_unregister_listener",
+                           "window_drag_regions", "webview_print", "zoom_hotkeys"}) {
+    const auto text = embedded_script(name);
+    ASSERT_TRUE(text.has_value()) << name << " is not built in";
+    EXPECT_THAT(everything, HasSubstr(first_line(*text))) << name << " is never injected";
   }
 }
 

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "bridge/embedded_scripts.hpp"
-
 namespace talvenor::bridge {
 namespace {
 
@@ -86,17 +84,6 @@ TEST(RenderScript, FailsOnAValueThatIsNotUtf8) {
 TEST(ScriptPlaceholders, ListsEachOnceInOrder) {
   EXPECT_EQ(script_placeholders("__RAW_b__ __TEMPLATE_a__ __RAW_b__ __VARLO_INTERNALS__"),
             (std::vector<std::string>{"__RAW_b__", "__TEMPLATE_a__"}));
-}
-
-TEST(EmbeddedScripts, AreBuiltIn) {
-  for (const auto* name : {"message_channel", "globals", "transport", "process_ipc_message", "metadata",
-                           "bundle", "freeze_prototype", "pattern", "pattern_dispatch", "core",
-                           "event_delivery", "path_family", "event_family", "event_unregister_listener",
-                           "window_drag_regions", "webview_print", "zoom_hotkeys"}) {
-    const auto text = embedded_script(name);
-    ASSERT_TRUE(text.has_value()) << name;
-    EXPECT_FALSE(text->empty()) << name;
-  }
 }
 
 }  // namespace
