@@ -1,9 +1,10 @@
+#include "app/invoke_key.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 
-#include "app/invoke_key.hpp"
 #include "app/z85.hpp"
 
 namespace talvenor::app {
@@ -28,8 +29,8 @@ TEST(Z85, RefusesALengthThatIsNotAMultipleOfFour) {
 
 TEST(InvokeKey, IsTwentyCharactersOfZ85FromTheRandomSource) {
   auto key = InvokeKey::generate([](std::span<std::uint8_t> out) -> std::expected<void, std::string> {
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = i < 8 ? std::array<std::uint8_t, 8>{
-        0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B}[i] : 0;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = i < 8 ? std::array<std::uint8_t, 8>{0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B}[i] : 0;
     return {};
   });
   ASSERT_TRUE(key.has_value());
@@ -37,8 +38,9 @@ TEST(InvokeKey, IsTwentyCharactersOfZ85FromTheRandomSource) {
 }
 
 TEST(InvokeKey, ReportsAFailingRandomSource) {
-  auto key = InvokeKey::generate(
-      [](std::span<std::uint8_t>) -> std::expected<void, std::string> { return std::unexpected("no entropy"); });
+  auto key = InvokeKey::generate([](std::span<std::uint8_t>) -> std::expected<void, std::string> {
+    return std::unexpected("no entropy");
+  });
   ASSERT_FALSE(key.has_value());
   EXPECT_EQ(key.error(), "no entropy");
 }
