@@ -159,9 +159,18 @@ class PageServer:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+        # The e2e build's port is fixed; wait for another run's server to let go of it.
+        self.httpd = wait_for(lambda: self._bind(port, Handler), timeout=60, interval=0.5,
+                              what=f"port {port} on 127.0.0.1")
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+    @staticmethod
+    def _bind(port, handler):
+        try:
+            return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        except OSError:
+            return None
 
     def __enter__(self):
         self.thread.start()
