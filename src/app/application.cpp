@@ -11,6 +11,7 @@
 #include "bridge/ipc_scheme_handler.hpp"
 #include "commands/core_families.hpp"
 #include "presentation/default_menu.hpp"
+#include "presentation/navigation_hook.hpp"
 #include "platform/main_thread_call.hpp"
 
 namespace talvenor::app {
@@ -31,6 +32,18 @@ platform::SchemeHandler app_scheme_handler() {
         .body = std::vector<std::uint8_t>(text.begin(), text.end()),
     });
   };
+}
+
+platform::BackgroundThrottlingPolicy throttling_policy(BackgroundThrottling throttling) {
+  switch (throttling) {
+    case BackgroundThrottling::disabled:
+      return platform::BackgroundThrottlingPolicy::disabled;
+    case BackgroundThrottling::throttle:
+      return platform::BackgroundThrottlingPolicy::throttle;
+    case BackgroundThrottling::suspend:
+      return platform::BackgroundThrottlingPolicy::suspend;
+  }
+  return platform::BackgroundThrottlingPolicy::suspend;
 }
 
 std::string hex_of(std::span<const std::uint8_t> bytes) {
@@ -133,6 +146,19 @@ platform::WebViewSpec Application::webview_spec(const WindowOptions& options, st
   spec.schemes.emplace_back("varlo", app_scheme_handler());
   spec.schemes.emplace_back("ipc", bridge::IpcSchemeHandler(options.label, *this, *router_));
   spec.message_handler = bridge::IpcMessageHandler(options.label, *this, *router_);
+  spec.navigation_handler = [this](std::string_view url) {
+    return presentation::navigation_allowed(families_, url);
+  };
+  // Drags become page events on a later turn of the loop; the platform's drag
+  // callback does not wait for them. No title listener: the window keeps its title.
+  spec.drag_handler = [this](presentation::DragEvent event) {
+    runtime_.post([this, event = std::move(event)] {
+      // A path that is not text cannot be handed to the page: no event then.
+      if (auto payload = presentation::drag_event_payload(event)) {
+        events_.emit(presentation::drag_event_name(event.phase), *payload);
+      }
+    });
+  };
 
   if (options.incognito) {
     spec.data_store = {platform::DataStoreChoice::Kind::ephemeral, {}};
@@ -151,6 +177,9 @@ platform::WebViewSpec Application::webview_spec(const WindowOptions& options, st
       .link_preview = options.allow_link_preview,
       .back_forward_gestures = false,
       .javascript_disabled = options.javascript_disabled,
+      .autoplay = false,
+      .background_colour = options.background_colour,
+      .background_throttling = options.background_throttling.transform(throttling_policy),
       .track_data_store = environment_(automation_variable) != std::optional<std::string>("true"),
   };
   return spec;

@@ -6,8 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "presentation/drag_event.hpp"
 
 namespace talvenor::platform {
 
@@ -101,6 +104,9 @@ struct DataStoreChoice {
   std::string key;  // the directory or the identifier, as text
 };
 
+// How the engine treats the work of a web view that cannot be seen.
+enum class BackgroundThrottlingPolicy { disabled, throttle, suspend };
+
 struct WebViewFlags {
   bool focused = true;
   bool transparent = false;
@@ -110,6 +116,9 @@ struct WebViewFlags {
   bool link_preview = true;
   bool back_forward_gestures = false;
   bool javascript_disabled = false;
+  bool autoplay = false;
+  std::optional<Colour> background_colour;
+  std::optional<BackgroundThrottlingPolicy> background_throttling;
   // Whether closing this web view releases its data store (false under automation).
   bool track_data_store = true;
 };
@@ -122,6 +131,14 @@ struct WebViewSpec {
   std::vector<BridgeScript> scripts;  // in injection order
   std::vector<std::pair<std::string, SchemeHandler>> schemes;
   MessageHandler message_handler;  // registered under the name "ipc"
+  // Asked on the main thread before each navigation, with the target URL;
+  // false refuses it. Absent: every navigation is allowed.
+  std::function<bool(std::string_view url)> navigation_handler;
+  // Drags over the web view while drag-and-drop handling is on (the engine
+  // then never sees a drag); absent, they are captured all the same.
+  presentation::DragHandler drag_handler;
+  // Changes of the page's title; absent: nobody follows them.
+  std::function<void(std::string title)> title_handler;
   DataStoreChoice data_store;
   WebViewFlags flags;
 };

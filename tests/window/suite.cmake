@@ -19,3 +19,15 @@ function(talvenor_add_window_test NAME SCRIPT)
 endfunction()
 
 talvenor_add_window_test(main_window test_main_window)
+
+# The same program writing the drag events it hands to the shell on standard
+# error, for the tests of file drops: no page can listen to those events.
+add_executable(talvenor_e2e_traced ${CMAKE_CURRENT_LIST_DIR}/drag_trace_main.cpp)
+target_compile_definitions(talvenor_e2e_traced PRIVATE
+  TALVENOR_ENTRY_URL_TEXT="http://127.0.0.1:${TALVENOR_E2E_PORT}/")
+target_link_libraries(talvenor_e2e_traced PRIVATE talvenor_gtk talvenor_warnings)
+
+talvenor_add_window_test(webview_behaviours test_webview_behaviours)
+set_property(TEST window.webview_behaviours APPEND PROPERTY ENVIRONMENT
+  "TALVENOR_E2E_TRACED_BINARY=$<TARGET_FILE:talvenor_e2e_traced>")
+set_tests_properties(window.webview_behaviours PROPERTIES TIMEOUT 400)

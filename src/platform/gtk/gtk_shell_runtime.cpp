@@ -12,6 +12,7 @@
 #include "platform/gtk/scheme_request.hpp"
 #include "platform/gtk/signal_connection.hpp"
 #include "platform/gtk/web_contexts.hpp"
+#include "platform/gtk/webview_behaviours.hpp"
 #include "platform/task_queue.hpp"
 
 namespace talvenor::platform::gtk {
@@ -303,8 +304,6 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
   record->signals.connect(manager, "script-message-received::ipc", on_script_message, record.get());
 
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
-  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
-  webkit_settings_set_enable_javascript(settings.get(), !spec.flags.javascript_disabled);
   if (spec.user_agent) webkit_settings_set_user_agent(settings.get(), spec.user_agent->c_str());
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.context.get(),
@@ -315,6 +314,9 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
     return std::unexpected("failed to create window");
   }
   record->view = view;
+  attach_webview_behaviours(
+      view, spec.flags,
+      {std::move(spec.navigation_handler), std::move(spec.drag_handler), std::move(spec.title_handler)});
   g_object_set_data(G_OBJECT(view), record_key, record.get());
   record->signals.connect(view, "destroy", on_webview_destroy, record.get());
 

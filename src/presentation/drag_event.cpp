@@ -1,0 +1,34 @@
+#include "presentation/drag_event.hpp"
+
+#include "bridge/utf8.hpp"
+
+namespace talvenor::presentation {
+
+std::string_view drag_event_name(DragPhase phase) {
+  switch (phase) {
+    case DragPhase::enter:
+      return "varlo://drag-enter";
+    case DragPhase::over:
+      return "varlo://drag-over";
+    case DragPhase::drop:
+      return "varlo://drag-drop";
+    case DragPhase::leave:
+      return "varlo://drag-leave";
+  }
+  return {};
+}
+
+std::expected<nlohmann::json, std::string> drag_event_payload(const DragEvent& event) {
+  if (event.phase == DragPhase::leave) return nlohmann::json(nullptr);
+  // Stored as doubles, the numbers are written with a fraction even when whole.
+  nlohmann::json payload = {{"position", {{"x", event.position.x}, {"y", event.position.y}}}};
+  if (event.phase == DragPhase::over) return payload;
+  auto& paths = payload["paths"] = nlohmann::json::array();
+  for (const auto& path : event.paths) {
+    if (!bridge::is_valid_utf8(path)) return std::unexpected("a dragged path is not UTF-8 text");
+    paths.push_back(path);
+  }
+  return payload;
+}
+
+}  // namespace talvenor::presentation

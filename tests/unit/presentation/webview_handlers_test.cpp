@@ -1,0 +1,90 @@
+// The handlers the application gives every web view: what the platform's
+// drag, navigation and title reports become.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/application.hpp"
+#include "app/launch.hpp"
+#include "support/fake_runtime.hpp"
+
+namespace talvenor::presentation {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::FakeRuntime;
+
+struct Shell {
+  Shell() {
+    auto config = app::build_shell_config("https://app.talvenor.com/");
+    EXPECT_TRUE(config.has_value());
+    auto cfg = std::make_unique<app::ShellConfig>(std::move(*config));
+    auto access =
+        app::AccessAuthority::create(app::OwnPages{cfg->base_url(), {}}, app::shipped_access_tables());
+    auto key = app::InvokeKey::generate();
+    auto scripts = bridge::BridgeScripts::render(key->text());
+    auto made = app::Application::create(app::ApplicationParts{
+        .config = std::move(cfg),
+        .access = std::make_unique<app::AccessAuthority>(std::move(*access)),
+        .invoke_key = std::move(*key),
+        .scripts = std::move(*scripts),
+        .runtime = &runtime,
+        .menu_bar = &runtime,
+    });
+    EXPECT_TRUE(made.has_value()) << made.error();
+    application = std::move(*made);
+    application->events().listen_all([this](std::string_view name, const nlohmann::json& payload) {
+      if (name.starts_with("varlo://drag-")) events.push_back(std::string(name) + " " + payload.dump());
+    });
+  }
+
+  FakeRuntime runtime;
+  std::unique_ptr<app::Application> application;
+  std::vector<std::string> events;
+};
+
+TEST(WebViewHandlers, DragsBecomeEventsOnALaterTurnOfTheLoop) {
+  Shell shell;
+  shell.runtime.after_ready = [&](FakeRuntime& runtime) {
+    const auto& drag = runtime.webviews.at(0).spec.drag_handler;
+    ASSERT_TRUE(drag);
+    drag({DragPhase::enter, {"/home/ana/plan.csv"}, {120, 45}});
+    EXPECT_TRUE(shell.events.empty());  // the platform's callback does not wait for delivery
+    drag({DragPhase::over, {}, {121, 46}});
+    drag({DragPhase::drop, {"/home/ana/plan.csv", "/tmp/bad\xff"}, {121, 46}});  // not text: dropped
+    drag({DragPhase::leave, {}, {}});
+  };
+  shell.runtime.run(*shell.application);
+  EXPECT_THAT(
+      shell.events,
+      ElementsAre(R"(varlo://drag-enter {"paths":["/home/ana/plan.csv"],"position":{"x":120.0,"y":45.0}})",
+                  R"(varlo://drag-over {"position":{"x":121.0,"y":46.0}})", "varlo://drag-leave null"));
+}
+
+TEST(WebViewHandlers, EveryNavigationIsAllowedAndNoTitleIsFollowed) {
+  Shell shell;
+  shell.runtime.run(*shell.application);
+  const auto& spec = shell.runtime.webviews.at(0).spec;
+  ASSERT_TRUE(spec.navigation_handler);
+  for (const auto* url : {"https://elsewhere.example/page", "ftp://files.example/", "about:blank"}) {
+    EXPECT_TRUE(spec.navigation_handler(url)) << url;
+  }
+  EXPECT_FALSE(spec.title_handler);
+}
+
+TEST(WebViewHandlers, TheMainWebViewsFlags) {
+  Shell shell;
+  shell.runtime.run(*shell.application);
+  const auto& flags = shell.runtime.webviews.at(0).spec.flags;
+  EXPECT_TRUE(flags.drag_drop);
+  EXPECT_TRUE(flags.link_preview);
+  EXPECT_FALSE(flags.back_forward_gestures);
+  EXPECT_FALSE(flags.zoom_hotkeys);
+  EXPECT_FALSE(flags.transparent);
+  EXPECT_FALSE(flags.autoplay);
+  EXPECT_FALSE(flags.javascript_disabled);
+  EXPECT_FALSE(flags.background_colour.has_value());
+  EXPECT_FALSE(flags.background_throttling.has_value());
+}
+
+}  // namespace
+}  // namespace talvenor::presentation
