@@ -11,10 +11,10 @@ namespace talvenor::url {
 // processing; an "xn--" label must decode to one that processes back to it.
 // False when a label is refused.
 //
-// libidn2 applies the IDNA2008 code point and label rules on top of UTS #46,
-// so it refuses some labels that browsers accept: symbols and emoji, hyphens
-// at both ends or in the third and fourth positions, and right-to-left labels
-// that break the bidi rule. Pure ASCII labels never reach it.
+// libidn2 holds the labels it converts to IDNA2008's code points and bidi
+// rule on top of UTS #46, so it refuses some labels that browsers accept:
+// emoji and most symbols, and right-to-left labels that break the bidi rule.
+// Pure ASCII labels never reach it.
 bool append_domain_to_ascii(std::string& out, std::string_view domain);
 
 }  // namespace talvenor::url

@@ -34,9 +34,9 @@ struct Origin {
 //
 // Input is read as UTF-8; a malformed sequence counts as U+FFFD, as it would
 // after decoding to code points. Non-ASCII domains are mapped with libidn2
-// (UTS #46, non-transitional), which also applies the IDNA2008 label rules:
-// a few labels that browsers accept (emoji and symbols, odd hyphens, labels
-// breaking the bidi rule) fail here instead.
+// (UTS #46, non-transitional), which also holds labels to IDNA2008's code
+// points and bidi rule: a few labels that browsers accept (emoji and most
+// symbols, right-to-left labels starting with a digit) fail here instead.
 //
 // The serialisation (href) is built once during parsing; every accessor is a
 // view into it.

@@ -16,7 +16,10 @@ constexpr int kEof = -1;
 constexpr std::size_t kMaxInput = std::numeric_limits<uint32_t>::max() / 9;
 
 bool is_c0_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
+bool is_tab_or_newline(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= '\r' && ((1U << byte) & ((1U << '\t') | (1U << '\n') | (1U << '\r'))) != 0;
+}
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -60,7 +63,7 @@ UrlParser::UrlParser(std::string_view input, const Url* base) : base_(base), out
   while (!input.empty() && is_c0_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && is_c0_or_space(input.back())) input.remove_suffix(1);
   bool has_tab_or_newline = false;
-  for (char c : input) has_tab_or_newline = has_tab_or_newline || is_tab_or_newline(c);
+  for (char c : input) has_tab_or_newline |= is_tab_or_newline(c);
   if (has_tab_or_newline) {
     cleaned_.reserve(input.size());
     for (char c : input) {
@@ -92,7 +95,9 @@ std::optional<ParseError> UrlParser::run() {
 
       case State::scheme:
         if (c != kEof && is_scheme_char(static_cast<char>(c))) {
-          out_.push_back(to_lower(static_cast<char>(c)));
+          std::ptrdiff_t end = p;
+          while (end < n_ && is_scheme_char(in_[index(end)])) out_.push_back(to_lower(in_[index(end++)]));
+          p = end - 1;
         } else if (c == ':') {
           url_.scheme_kind_ = scheme_kind(out_);
           special_ = url_.scheme_kind_ != SchemeKind::other;
