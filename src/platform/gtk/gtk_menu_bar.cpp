@@ -1,17 +1,157 @@
 #include "platform/gtk/gtk_menu_bar.hpp"
 
+#include <algorithm>
+#include <utility>
+
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/gtk_key_routing.hpp"
+#include "platform/gtk/gtk_menu_view.hpp"
+#include "platform/gtk/gtk_stock_actions.hpp"
+#include "platform/gtk/signal_connection.hpp"
+#include "presentation/menu_activation.hpp"
+
 namespace talvenor::platform::gtk {
+namespace {
+
+// Marks the window list's items, which are made afresh each time the menu opens.
+constexpr const char* window_item_key = "talvenor-listed-window";
+
+}  // namespace
+
+struct GtkMenuBarHost::WindowMenu {
+  GtkMenuBarHost* host = nullptr;
+  GtkWindow* window = nullptr;  // alive while this record is
+  GtkMenuBar* bar = nullptr;    // owned by the window's widget tree
+  GObjectPtr<GtkAccelGroup> accelerators;
+  MenuViewHandlers handlers;
+  std::unique_ptr<MenuView> view;
+  SignalConnections window_list;  // the listed windows' items
+  SignalConnections signals;      // dropped first
+};
+
+GtkMenuBarHost::GtkMenuBarHost(std::function<void()> quit) : quit_(std::move(quit)) {}
+
+GtkMenuBarHost::~GtkMenuBarHost() = default;
 
 std::expected<void, std::string> GtkMenuBarHost::show_app_menu(
     const std::shared_ptr<presentation::MenuRoot>& menu) {
   app_menu_ = menu;
+  for (const auto& window : windows_) render(*window);
   return {};
 }
 
 void GtkMenuBarHost::set_windows_menu(const std::shared_ptr<presentation::MenuGroup>& group) {
   windows_menu_ = group;
+  for (const auto& window : windows_) render(*window);
 }
 
-void GtkMenuBarHost::set_help_menu(const std::shared_ptr<presentation::MenuGroup>& group) { help_menu_ = group; }
+void GtkMenuBarHost::set_help_menu(const std::shared_ptr<presentation::MenuGroup>& group) {
+  help_menu_ = group;
+}
+
+void GtkMenuBarHost::attach(GtkWindow* window, GtkBox* content) {
+  auto menu = std::make_unique<WindowMenu>();
+  WindowMenu& record = *menu;
+  record.host = this;
+  record.window = window;
+  record.accelerators = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
+  gtk_window_add_accel_group(window, record.accelerators.get());
+  record.bar = GTK_MENU_BAR(gtk_menu_bar_new());
+  gtk_box_pack_start(content, GTK_WIDGET(record.bar), FALSE, FALSE, 0);
+  gtk_widget_show(GTK_WIDGET(record.bar));
+
+  record.handlers = MenuViewHandlers{
+      .stock = [this, &record](const presentation::StockMenuEntry& entry) { perform(record, entry); },
+      // Clicks on page-built entries have no route to the menu command family
+      // yet: the click does the model's own part (a check entry's mark) and
+      // posts nothing.
+      .clicked = [](presentation::MenuEntry& entry) { presentation::activate_menu_entry(entry, nullptr); },
+      .submenu_made =
+          [this, &record](const presentation::MenuGroup& group, GtkMenu* submenu,
+                          SignalConnections& signals) {
+            if (&group == windows_menu_.get())
+              signals.connect(submenu, "show", on_windows_menu_show, &record);
+          },
+  };
+  render(record);
+
+  record.signals.connect(window, "destroy", on_window_destroy, &record);
+  // After the menu bar, so that the toolkit's own menu-bar key (F10) keeps
+  // opening the menus.
+  route_keys_to_page_first(window, record.signals);
+  windows_.push_back(std::move(menu));
+}
+
+void GtkMenuBarHost::render(WindowMenu& menu) {
+  if (menu.view) menu.view->clear();
+  menu.view.reset();
+  if (app_menu_) {
+    menu.view = std::make_unique<MenuView>(app_menu_, GTK_MENU_SHELL(menu.bar), menu.accelerators.get(),
+                                           menu.handlers);
+  }
+}
+
+std::vector<GtkWindow*> GtkMenuBarHost::windows() const {
+  std::vector<GtkWindow*> all;
+  for (const auto& menu : windows_) all.push_back(menu->window);
+  return all;
+}
+
+void GtkMenuBarHost::perform(WindowMenu& menu, const presentation::StockMenuEntry& entry) {
+  const std::vector<GtkWindow*> all = windows();
+  perform_stock_action(entry, StockActionScope{
+                                  .window = menu.window,
+                                  .windows = all,
+                                  .quit = quit_,
+                                  .about = about_,
+                              });
+}
+
+void GtkMenuBarHost::on_window_destroy(GtkWidget*, gpointer data) {
+  auto* menu = static_cast<WindowMenu*>(data);
+  auto& windows = menu->host->windows_;
+  // Dropping the record disconnects this handler too; nothing runs after.
+  std::erase_if(windows, [menu](const auto& known) { return known.get() == menu; });
+}
+
+void GtkMenuBarHost::on_windows_menu_show(GtkWidget* submenu, gpointer data) {
+  auto* menu = static_cast<WindowMenu*>(data);
+  menu->host->list_windows(GTK_MENU(submenu), *menu);
+}
+
+// Lists the open windows after the menu's own entries, by title; choosing one
+// brings it forward.
+void GtkMenuBarHost::list_windows(GtkMenu* submenu, WindowMenu& menu) {
+  menu.window_list.disconnect_all();
+  GList* children = gtk_container_get_children(GTK_CONTAINER(submenu));
+  for (GList* child = children; child; child = child->next) {
+    if (g_object_get_data(G_OBJECT(child->data), window_item_key))
+      gtk_widget_destroy(GTK_WIDGET(child->data));
+  }
+  g_list_free(children);
+  if (windows_.empty()) return;
+
+  const auto add = [&](GtkWidget* item, GtkWindow* listed) {
+    g_object_set_data(G_OBJECT(item), window_item_key, listed ? static_cast<gpointer>(listed) : submenu);
+    gtk_menu_shell_append(GTK_MENU_SHELL(submenu), item);
+    gtk_widget_show(item);
+  };
+  add(gtk_separator_menu_item_new(), nullptr);
+  for (const auto& listed : windows_) {
+    const char* title = gtk_window_get_title(listed->window);
+    GtkWidget* item = gtk_menu_item_new_with_label(title ? title : "");
+    add(item, listed->window);
+    menu.window_list.connect(item, "activate", on_window_chosen, this);
+  }
+}
+
+void GtkMenuBarHost::on_window_chosen(GtkMenuItem* item, gpointer data) {
+  auto* host = static_cast<GtkMenuBarHost*>(data);
+  auto* chosen = static_cast<GtkWindow*>(g_object_get_data(G_OBJECT(item), window_item_key));
+  // The window may have gone since the menu opened.
+  const bool open =
+      std::ranges::any_of(host->windows_, [&](const auto& known) { return known->window == chosen; });
+  if (open) gtk_window_present(chosen);
+}
 
 }  // namespace talvenor::platform::gtk

@@ -57,7 +57,9 @@ class GtkShellRuntime final : public ShellRuntime {
                 return G_SOURCE_REMOVE;
               },
               this, nullptr);
-        }) {}
+        }),
+        // Quit ends the loop; run() then does the exit handling and returns 0.
+        menu_bar_([this] { request_exit(0); }) {}
 
   ~GtkShellRuntime() override { queue_.close(); }
 
@@ -254,6 +256,7 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
   record->content = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(record->content));
   gtk_widget_show(GTK_WIDGET(record->content));
+  menu_bar_.attach(window, record->content);
 
   record->signals.connect(window, "delete-event", on_delete_event, record.get());
   record->signals.connect(window, "destroy", on_window_destroy, record.get());
