@@ -60,7 +60,10 @@ std::optional<std::string> idn2_label_to_ascii(const std::string& label) {
 std::optional<std::string> hyphenated_label_to_ascii(std::string_view label) {
   std::string zeros(label), ones(label);
   for (std::size_t i = 0; i < label.size(); ++i) {
-    if (label[i] == '-') zeros[i] = '0', ones[i] = '1';
+    if (label[i] == '-') {
+      zeros[i] = '0';
+      ones[i] = '1';
+    }
   }
   auto ascii = idn2_label_to_ascii(zeros);
   const auto check = idn2_label_to_ascii(ones);
