@@ -31,7 +31,8 @@ TEST(CallbackScriptTest, ParseFormThreshold) {
   // Strings, numbers and the like stay literal whatever their length.
   const std::string long_string = "\"" + std::string(19998, 'q') + "\"";
   EXPECT_EQ(json_to_script_expression(long_string).value(), long_string);
-  const std::string padded_number = std::string(20000, ' ') + "5";
+  std::string padded_number(20000, ' ');
+  padded_number += '5';
   EXPECT_EQ(json_to_script_expression(padded_number).value(), padded_number);
 }
 
