@@ -358,11 +358,12 @@ class FileInputs(unittest.TestCase):
             self.assertEqual(s.wait_report(page="files", change="week-52.csv")["change"], ["week-52.csv"])
 
 
-DROP_PAGE = page("drops", """<script>
-for (const type of ['dragenter', 'dragover', 'drop', 'dragleave']) {
-  document.addEventListener(type, (e) => { e.preventDefault(); report({page: 'drops', dom: type}); });
-}
-window.addEventListener('pageshow', () => report({page: 'drops', shown: location.href}));
+DROP_PAGE = page("drops", f"""<a id=link href="/elsewhere" style="{at(20, 20)}">a link to drag</a>
+<script>
+for (const type of ['dragenter', 'dragover', 'drop', 'dragleave']) {{
+  document.addEventListener(type, (e) => {{ e.preventDefault(); report({{page: 'drops', dom: type}}); }});
+}}
+window.addEventListener('pageshow', () => report({{page: 'drops', shown: location.href}}));
 </script>""")
 
 
@@ -442,7 +443,20 @@ class FileDrops(unittest.TestCase):
                                          {"paths": paths, "position": {"x": x - left, "y": y - top}})
                     else:
                         self.assertIsNone(events[-1]["payload"])
+            with self.subTest("a link of the page dragged onto it"):
+                before = len(drag_events(s.shell))
+                xdotool(s.display, "mousemove", str(left + 60), str(top + 40))
+                xdotool(s.display, "mousedown", "1")
+                for step in range(1, 10):
+                    xdotool(s.display, "mousemove", str(left + 60 + 20 * step), str(top + 40 + 15 * step))
+                    time.sleep(0.1)
+                xdotool(s.display, "mouseup", "1")
+                wait_for(lambda: any(e["event"].endswith("drop") for e in drag_events(s.shell)[before:]),
+                         what="the link's drop")
+                events = drag_events(s.shell)[before:]
+                self.assertEqual((events[0]["payload"]["paths"], events[-1]["payload"]["paths"]), ([], []))
             s.settle(0.5)
+            self.assertFalse(s.requested("/elsewhere"))
             # The page's own drag and drop saw nothing, and nothing was opened.
             self.assertEqual([r for r in s.reports(page="drops") if "dom" in r], [])
             self.assertEqual([r["shown"] for r in s.reports(page="drops") if "shown" in r], [shown])
