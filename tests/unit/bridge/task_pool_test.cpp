@@ -18,7 +18,9 @@ TEST(TaskPoolTest, RunsTasksOffTheCallingThread) {
   EXPECT_NE(second.get_future().get(), std::this_thread::get_id());
 }
 
-TEST(TaskPoolTest, StoppingDropsWaitingTasksWithoutRunningThem) {
+// Whether the waiting task ran or was dropped depends on timing; either way
+// nothing it holds outlives the pool.
+TEST(TaskPoolTest, StoppingReleasesEveryTask) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   auto witness = std::make_shared<int>(0);
