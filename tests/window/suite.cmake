@@ -31,3 +31,5 @@ talvenor_add_window_test(webview_behaviours test_webview_behaviours)
 set_property(TEST window.webview_behaviours APPEND PROPERTY ENVIRONMENT
   "TALVENOR_E2E_TRACED_BINARY=$<TARGET_FILE:talvenor_e2e_traced>")
 set_tests_properties(window.webview_behaviours PROPERTIES TIMEOUT 400)
+
+talvenor_add_window_test(bridge test_bridge)

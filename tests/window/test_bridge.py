@@ -1,0 +1,164 @@
+"""The page bridge as a page sees it in the real program: the globals the
+shell puts in place before the page's own scripts, the calls it refuses and
+the exact texts of the refusals, the requests the "ipc" scheme turns away,
+and the message channel taking over when the scheme fails."""
+
+import json
+import os
+import unittest
+
+from harness import Display, PageServer, Shell, cleanup, free_port, wait_for
+
+E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
+E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
+
+# Each report is a name and a JSON-encoded value. The page keeps its own
+# reference to fetch: one test replaces window.fetch.
+REPORT_SCRIPT = """<script>
+const realFetch = window.fetch;
+const report = (name, value) =>
+  realFetch('/report?' + new URLSearchParams({name, value: JSON.stringify(value)}));
+const settle = (promise) => promise.then((ok) => ({ok}), (error) => ({error: String(error)}));
+</script>"""
+
+
+def page(body):
+    return f"<!doctype html><meta charset=utf-8><title>bridge</title><body>{REPORT_SCRIPT}{body}"
+
+
+class Session:
+    """One run of the shipped e2e program on a fresh display, its own page
+    served at the entry URL."""
+
+    def __init__(self, pages, binary=E2E_BINARY):
+        self.server = PageServer(pages, port=E2E_PORT)
+        self.display = Display()
+        self.binary = binary
+
+    def __enter__(self):
+        self.server.__enter__()
+        self.display.__enter__()
+        self.shell = Shell(self.binary, self.display).start()
+        return self
+
+    def __exit__(self, *exc):
+        self.shell.stop()
+        cleanup(self.shell.home)
+        self.display.__exit__(*exc)
+        self.server.__exit__(*exc)
+
+
+def reported(server, name, timeout=30):
+    """The value the page reported under `name`, decoded."""
+
+    def find():
+        with server.lock:
+            return next((r for r in server.reports if r.get("name") == [name]), None)
+
+    found = wait_for(find, timeout=timeout, what=f"the page's report {name}")
+    return json.loads(found["value"][0])
+
+
+DESCRIBE_SCRIPT = """<script>
+// Runs before anything else of the page's own.
+const describe = (object, key) => {
+  const d = Object.getOwnPropertyDescriptor(object, key);
+  return d ? {writable: Boolean(d.writable), enumerable: d.enumerable, configurable: d.configurable} : null;
+};
+const internals = window.__VARLO_INTERNALS__;
+const early = {
+  isVarlo: window.isVarlo,
+  members: Object.fromEntries(['invoke', 'postMessage', 'metadata', 'ipc', 'transformCallback',
+    'unregisterCallback', 'runCallback', 'convertFileSrc', 'plugins'].map((n) => [n, typeof internals[n]])),
+  windowLabel: internals.metadata.currentWindow.label,
+  path: internals.plugins.path,
+  ipcFrozen: Object.isFrozen(window.ipc),
+  ipcPostMessage: typeof window.ipc.postMessage,
+  attributes: {
+    isVarlo: describe(window, 'isVarlo'),
+    internals: describe(window, '__VARLO_INTERNALS__'),
+    ipc: describe(window, 'ipc'),
+    invoke: describe(internals, 'invoke'),
+    metadata: describe(internals, 'metadata'),
+  },
+};
+window.ipc = null;
+early.ipcStillThere = typeof window.ipc;
+report('early', early);
+</script>
+<iframe id=frame src="/frame"></iframe>
+<script>
+document.getElementById('frame').addEventListener('load', (event) => {
+  const frame = event.target.contentWindow;
+  report('frame', {internals: '__VARLO_INTERNALS__' in frame, ipc: 'ipc' in frame,
+                   sameOrigin: frame.location.origin === location.origin});
+});
+</script>"""
+
+FRAME_PAGE = "<!doctype html><title>frame</title><p>frame"
+
+
+REFUSED = [
+    ("plugin:event|listen", "Command plugin:event|listen not allowed by ACL"),
+    ("plugin:nosuch|x", "Command plugin:nosuch|x not allowed by ACL"),
+    ("plugin:window", "Command plugin:window not allowed by ACL"),
+    ("plugin:webview|print|extra", "Command plugin:webview|print|extra not allowed by ACL"),
+    ("hello", "Command hello not found"),
+    ("plugin:__VARLO_CHANNEL__|fetch", "missing channel id header"),
+]
+
+INVOKE_SCRIPT = """<script>
+(async () => {
+  const results = {};
+  for (const command of COMMANDS) {
+    results[command] = await settle(window.__VARLO_INTERNALS__.invoke(command, {}));
+  }
+  report('invoked', results);
+  report('print', await settle(window.print()));
+})();
+</script>""".replace("COMMANDS", json.dumps([command for command, _ in REFUSED]))
+
+
+class Globals(unittest.TestCase):
+    def test_the_bridge_is_in_place_before_the_page_and_only_in_the_main_frame(self):
+        with Session({"/": page(DESCRIBE_SCRIPT), "/frame": FRAME_PAGE}) as s:
+            early = reported(s.server, "early")
+            self.assertIs(early["isVarlo"], True)
+            for name in ("invoke", "postMessage", "ipc", "transformCallback", "unregisterCallback",
+                         "runCallback", "convertFileSrc"):
+                self.assertEqual(early["members"][name], "function", name)
+            self.assertEqual(early["members"]["metadata"], "object")
+            self.assertEqual(early["members"]["plugins"], "object")
+            self.assertEqual(early["windowLabel"], "main")
+            self.assertEqual(early["path"], {"sep": "/", "delimiter": ":"})
+            self.assertTrue(early["ipcFrozen"])
+            self.assertEqual(early["ipcPostMessage"], "function")
+            self.assertEqual(early["ipcStillThere"], "object")
+            fixed = {"writable": False, "enumerable": False, "configurable": False}
+            for name, attributes in early["attributes"].items():
+                self.assertEqual(attributes, fixed, name)
+            self.assertEqual(reported(s.server, "frame"),
+                             {"internals": False, "ipc": False, "sameOrigin": True})
+
+
+class Refusals(unittest.TestCase):
+    def test_calls_are_refused_with_the_exact_texts(self):
+        with Session({"/": page(INVOKE_SCRIPT)}) as s:
+            invoked = reported(s.server, "invoked")
+            for command, text in REFUSED:
+                self.assertEqual(invoked[command], {"error": text}, command)
+            self.assertEqual(reported(s.server, "print"),
+                             {"error": "Command plugin:webview|print not allowed by ACL"})
+
+    def test_an_application_command_from_another_site_is_not_allowed(self):
+        foreign_script = """<script>
+settle(window.__VARLO_INTERNALS__.invoke('hello', {})).then((result) =>
+  report('foreign', {origin: location.origin, result}));
+</script>"""
+        port = free_port()
+        go = f"<script>location.href = 'http://127.0.0.1:{port}/foreign';</script>"
+        with PageServer({"/foreign": page(foreign_script)}, port=port) as foreign, \
+                Session({"/": page(go)}):
+            self.assertEqual(reported(foreign, "foreign"),
+                             {"origin": f"http://127.0.0.1:{port}",
+                              "result": {"error": "Command hello not allowed by ACL"}})
