@@ -162,3 +162,78 @@ settle(window.__VARLO_INTERNALS__.invoke('hello', {})).then((result) =>
             self.assertEqual(reported(foreign, "foreign"),
                              {"origin": f"http://127.0.0.1:{port}",
                               "result": {"error": "Command hello not allowed by ACL"}})
+
+
+# Requests made by hand on the "ipc" scheme, as a page could make them.
+SCHEME_SCRIPT = """<script>
+const url = 'ipc://localhost/' + encodeURIComponent('plugin:event|listen');
+const headers = (extra) => ({'Content-Type': 'application/json', 'Varlo-Callback': '1', 'Varlo-Error': '2',
+                             ...extra});
+const answer = (init) => realFetch(url, init).then(
+  async (response) => ({status: response.status, text: await response.text(),
+                        allowHeaders: response.headers.get('Access-Control-Allow-Headers'),
+                        varloResponse: response.headers.get('Varlo-Response')}),
+  (error) => ({failed: String(error)}));
+const pending = (promise, ms) =>
+  Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve('pending'), ms))]);
+(async () => {
+  report('no key', await answer({method: 'POST', body: '{}', headers: headers({})}));
+  report('get', await answer({method: 'GET'}));
+  report('options', await answer({method: 'OPTIONS'}));
+  report('charset', await answer({method: 'POST', body: '{}', headers: headers(
+    {'Content-Type': 'application/json; charset=utf-8', 'Varlo-Invoke-Key': 'x'})}));
+  report('wrong key', await pending(answer({method: 'POST', body: '{}',
+                                            headers: headers({'Varlo-Invoke-Key': 'not the key'})}), 2000));
+})();
+</script>"""
+
+# Fails the first scheme request the way a blocked scheme does; the transport
+# must move to the message channel and never try the scheme again.
+FALLBACK_SCRIPT = """<script>
+let ipcFetches = 0;
+window.fetch = function (resource, init) {
+  if (String(resource).startsWith('ipc:')) {
+    ipcFetches += 1;
+    if (ipcFetches === 1) return Promise.reject(new TypeError('blocked'));
+  }
+  return realFetch(resource, init);
+};
+(async () => {
+  const invoke = window.__VARLO_INTERNALS__.invoke;
+  const results = [];
+  for (const command of ['plugin:event|listen', 'hello', 'plugin:webview|print']) {
+    results.push(await settle(invoke(command, {})));
+  }
+  report('fallback', {results, ipcFetches});
+})();
+</script>"""
+
+
+class Scheme(unittest.TestCase):
+    def test_requests_the_scheme_turns_away_get_their_status_and_text(self):
+        with Session({"/": page(SCHEME_SCRIPT)}) as s:
+            # What a page may read: the status, the body and "Varlo-Response";
+            # other headers, such as the OPTIONS answer's "Access-Control-Allow-Headers",
+            # are the browser's to read, not the page's.
+            cases = [
+                ("no key", {"status": 500, "text": "missing Varlo-Invoke-Key header"}),
+                ("get", {"status": 405, "text": "only POST and OPTIONS are allowed"}),
+                ("options", {"status": 200, "text": "", "allowHeaders": None}),
+                ("charset", {"status": 500,
+                             "text": "content type application/json; charset=utf-8 is not implemented"}),
+            ]
+            for name, expected in cases:
+                with self.subTest(name):
+                    got = reported(s.server, name)
+                    self.assertEqual({k: got.get(k) for k in expected}, expected)
+                    self.assertIsNone(got.get("varloResponse"))
+            self.assertEqual(reported(s.server, "wrong key"), "pending")
+
+    def test_after_the_scheme_fails_calls_go_over_the_message_channel(self):
+        with Session({"/": page(FALLBACK_SCRIPT)}) as s:
+            self.assertEqual(reported(s.server, "fallback"), {
+                "results": [{"error": "Command plugin:event|listen not allowed by ACL"},
+                            {"error": "Command hello not found"},
+                            {"error": "Command plugin:webview|print not allowed by ACL"}],
+                "ipcFetches": 1,
+            })
