@@ -10,7 +10,13 @@ int main(int argc, char** argv) {
   return app::launch(app::LaunchSettings{
       .entry_url = app::entry_url_text(),
       .make_native = [](const app::ShellConfig& config) -> std::expected<app::NativeLayer, std::string> {
-        auto native = platform::gtk::create_gtk_native({.application_id = config.identity.identifier});
+        const auto& icon = config.default_window_icon;
+        auto native = platform::gtk::create_gtk_native({
+            .application_id = config.identity.identifier,
+            .icon_rgba = icon.rgba,
+            .icon_width = static_cast<int>(icon.width),
+            .icon_height = static_cast<int>(icon.height),
+        });
         if (!native) return std::unexpected(native.error());
         return app::NativeLayer{std::move(native->runtime), native->menu_bar, native->web_engine_present};
       },

@@ -345,6 +345,14 @@ bool probe_web_engine() {
 
 std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings) {
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open a display");
+  if (settings.icon_rgba.size() ==
+      static_cast<std::size_t>(settings.icon_width) * static_cast<std::size_t>(settings.icon_height) * 4) {
+    GBytes* pixels = g_bytes_new(settings.icon_rgba.data(), settings.icon_rgba.size());
+    auto icon = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(
+        pixels, GDK_COLORSPACE_RGB, TRUE, 8, settings.icon_width, settings.icon_height, settings.icon_width * 4));
+    g_bytes_unref(pixels);
+    gtk_window_set_default_icon(icon.get());
+  }
   auto runtime = std::make_unique<GtkShellRuntime>(std::move(settings));
   presentation::MenuBarHost* menu_bar = &runtime->menu_bar();
   return GtkNative{std::move(runtime), menu_bar, probe_web_engine()};

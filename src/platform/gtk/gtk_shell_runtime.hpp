@@ -1,7 +1,9 @@
 #pragma once
 
 #include <expected>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/shell_runtime.hpp"
@@ -13,6 +15,10 @@ struct RuntimeSettings {
   // Names the folders under the XDG data and cache homes where the default
   // web view keeps cookies and page storage.
   std::string application_id;
+  // The icon every window shows: 8-bit RGBA rows, top to bottom.
+  std::span<const std::uint8_t> icon_rgba = {};
+  int icon_width = 0;
+  int icon_height = 0;
 };
 
 struct GtkNative {
