@@ -33,3 +33,5 @@ set_property(TEST window.webview_behaviours APPEND PROPERTY ENVIRONMENT
 set_tests_properties(window.webview_behaviours PROPERTIES TIMEOUT 400)
 
 talvenor_add_window_test(bridge test_bridge)
+
+talvenor_add_window_test(menu_bar test_menu_bar)

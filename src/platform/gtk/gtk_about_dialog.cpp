@@ -25,6 +25,23 @@ void fill(GtkAboutDialog* about, const presentation::AboutInfo& info) {
   }
 }
 
+// Without an icon of its own the dialog shows the application's: the window's
+// icon, else the default icon of the application's windows, else the
+// desktop's generic application icon (GTK would show its missing-image
+// picture).
+void show_application_icon(GtkAboutDialog* about, GtkWindow* parent) {
+  if (GdkPixbuf* icon = parent ? gtk_window_get_icon(parent) : nullptr) {
+    gtk_about_dialog_set_logo(about, icon);
+    return;
+  }
+  if (GList* icons = gtk_window_get_default_icon_list()) {
+    gtk_about_dialog_set_logo(about, GDK_PIXBUF(icons->data));
+    g_list_free(icons);
+    return;
+  }
+  gtk_about_dialog_set_logo_icon_name(about, "application-x-executable");
+}
+
 }  // namespace
 
 AboutDialog::~AboutDialog() {
@@ -40,6 +57,7 @@ void AboutDialog::show(const std::optional<presentation::AboutInfo>& info, GtkWi
   // Cleared by GTK when the dialog is destroyed, whoever destroys it.
   g_object_add_weak_pointer(G_OBJECT(dialog_), reinterpret_cast<gpointer*>(&dialog_));
   auto* about = GTK_ABOUT_DIALOG(dialog_);
+  show_application_icon(about, parent);
   if (info) {
     fill(about, *info);
   } else if (const char* name = g_get_application_name()) {

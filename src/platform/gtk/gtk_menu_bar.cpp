@@ -76,8 +76,8 @@ void GtkMenuBarHost::attach(GtkWindow* window, GtkBox* content) {
   render(record);
 
   record.signals.connect(window, "destroy", on_window_destroy, &record);
-  // After the menu bar, so that the toolkit's own menu-bar key (F10) keeps
-  // opening the menus.
+  // The toolkit's menu-bar key (F10) is handled with the accelerators, so it
+  // too reaches the menus when the page leaves it.
   route_keys_to_page_first(window, record.signals);
   windows_.push_back(std::move(menu));
 }
