@@ -11,6 +11,8 @@ from harness import Display, PageServer, Shell, cleanup, free_port, wait_for
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
+# The same program with the test command family granted to its own pages.
+BRIDGE_E2E_BINARY = os.environ["TALVENOR_BRIDGE_E2E_BINARY"]
 
 # Each report is a name and a JSON-encoded value. The page keeps its own
 # reference to fetch: one test replaces window.fetch.
@@ -237,3 +239,54 @@ class Scheme(unittest.TestCase):
                             {"error": "Command plugin:webview|print not allowed by ACL"}],
                 "ipcFetches": 1,
             })
+
+
+ECHO_SCRIPT = """<script>
+const invoke = window.__VARLO_INTERNALS__.invoke;
+(async () => {
+  const every = Uint8Array.from({length: 256}, (_, i) => i);
+  const back = await settle(invoke('plugin:test|echo', every).then((bytes) =>
+    ({type: Object.prototype.toString.call(bytes), bytes: Array.from(new Uint8Array(bytes))})));
+  report('raw', back);
+  report('json', await settle(invoke('plugin:test|echo', JSON_VALUE)));
+})();
+</script>"""
+
+JSON_VALUE = {"text": "é \u0000 \"q\" \\ \U0001F600 \u2028", "numbers": [0, -1, 1.5, 1e300, 9007199254740991],
+              "nested": {"none": None, "yes": True, "no": False, "list": [], "map": {}}}
+
+# Messages small enough to go inline: each delivered with its index, then
+# the end marker with the number sent.
+STREAM_SCRIPT = """<script>
+const internals = window.__VARLO_INTERNALS__;
+const stream = (args) => new Promise((resolve) => {
+  const messages = [];
+  const id = internals.transformCallback((m) => {
+    messages.push(m.message instanceof ArrayBuffer ? {...m, message: Array.from(new Uint8Array(m.message))} : m);
+    if (m.end) resolve(messages);
+  });
+  settle(internals.invoke('plugin:test|stream', {channel: '__CHANNEL__:' + id, ...args}))
+    .then((result) => messages.push({result}));
+});
+(async () => {
+  report('raw stream', await stream({count: 3, size: 100, raw: true}));
+  report('json stream', await stream({count: 2, size: 50}));
+})();
+</script>"""
+
+
+class GrantedCalls(unittest.TestCase):
+    def test_echo_gives_back_bytes_and_json_exactly(self):
+        script = ECHO_SCRIPT.replace("JSON_VALUE", json.dumps(JSON_VALUE))
+        with Session({"/": page(script)}, binary=BRIDGE_E2E_BINARY) as s:
+            self.assertEqual(reported(s.server, "raw"),
+                             {"ok": {"type": "[object ArrayBuffer]", "bytes": list(range(256))}})
+            self.assertEqual(reported(s.server, "json"), {"ok": JSON_VALUE})
+
+    def test_a_channel_delivers_indexed_messages_then_the_end_marker(self):
+        with Session({"/": page(STREAM_SCRIPT)}, binary=BRIDGE_E2E_BINARY) as s:
+            raw = reported(s.server, "raw stream")
+            self.assertEqual(raw, [{"message": [(j + i) % 256 for j in range(100)], "index": i} for i in range(3)]
+                             + [{"end": True, "index": 3}])
+            self.assertEqual(reported(s.server, "json stream"),
+                             [{"message": "a" * 48, "index": i} for i in range(2)] + [{"end": True, "index": 2}])
