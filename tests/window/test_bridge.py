@@ -186,6 +186,15 @@ const pending = (promise, ms) =>
     {'Content-Type': 'application/json; charset=utf-8', 'Varlo-Invoke-Key': 'x'})}));
   report('wrong key', await pending(answer({method: 'POST', body: '{}',
                                             headers: headers({'Varlo-Invoke-Key': 'not the key'})}), 2000));
+  // The same over the message channel: neither callback is ever called.
+  const internals = window.__VARLO_INTERNALS__;
+  const called = new Promise((resolve) => {
+    const callback = internals.transformCallback((data) => resolve({ok: data}), true);
+    const error = internals.transformCallback((data) => resolve({error: data}), true);
+    window.ipc.postMessage(JSON.stringify({cmd: 'plugin:event|listen', callback, error, payload: {},
+                                           options: {}, __VARLO_INVOKE_KEY__: 'not the key either'}));
+  });
+  report('wrong key by message', await pending(called, 2000));
 })();
 </script>"""
 
@@ -230,6 +239,11 @@ class Scheme(unittest.TestCase):
                     self.assertEqual({k: got.get(k) for k in expected}, expected)
                     self.assertIsNone(got.get("varloResponse"))
             self.assertEqual(reported(s.server, "wrong key"), "pending")
+            self.assertEqual(reported(s.server, "wrong key by message"), "pending")
+            # The shell says so on its standard error, showing only what it received.
+            for received in ("not the key", "not the key either"):
+                self.assertIn(f'"__VARLO_INVOKE_KEY__" did not match the key of this run; received "{received}"',
+                              s.shell.stderr())
 
     def test_after_the_scheme_fails_calls_go_over_the_message_channel(self):
         with Session({"/": page(FALLBACK_SCRIPT)}) as s:
@@ -276,6 +290,16 @@ const stream = (args) => new Promise((resolve) => {
 
 
 class GrantedCalls(unittest.TestCase):
+    def test_the_test_family_is_granted_to_the_own_pages_only(self):
+        foreign_script = """<script>
+settle(window.__VARLO_INTERNALS__.invoke('plugin:test|echo', {})).then((result) => report('foreign', result));
+</script>"""
+        port = free_port()
+        go = f"<script>location.href = 'http://127.0.0.1:{port}/foreign';</script>"
+        with PageServer({"/foreign": page(foreign_script)}, port=port) as foreign, \
+                Session({"/": page(go)}, binary=BRIDGE_E2E_BINARY):
+            self.assertEqual(reported(foreign, "foreign"), {"error": "Command plugin:test|echo not allowed by ACL"})
+
     def test_echo_gives_back_bytes_and_json_exactly(self):
         script = ECHO_SCRIPT.replace("JSON_VALUE", json.dumps(JSON_VALUE))
         with Session({"/": page(script)}, binary=BRIDGE_E2E_BINARY) as s:
