@@ -138,20 +138,20 @@ std::expected<std::string, std::string> Application::resolve_url(const WindowUrl
 }
 
 platform::WebViewSpec Application::webview_spec(const WindowOptions& options, std::string target) {
-  platform::WebViewSpec spec;
-  spec.label = options.label;
-  spec.url = std::move(target);
-  spec.user_agent = options.user_agent;
+  platform::WebViewSpec wanted;
+  wanted.label = options.label;
+  wanted.url = std::move(target);
+  wanted.user_agent = options.user_agent;
   // Schemes registered by command families would come first; none do.
-  spec.schemes.emplace_back("varlo", app_scheme_handler());
-  spec.schemes.emplace_back("ipc", bridge::IpcSchemeHandler(options.label, *this, *router_));
-  spec.message_handler = bridge::IpcMessageHandler(options.label, *this, *router_);
-  spec.navigation_handler = [this](std::string_view url) {
+  wanted.schemes.emplace_back("varlo", app_scheme_handler());
+  wanted.schemes.emplace_back("ipc", bridge::IpcSchemeHandler(options.label, *this, *router_));
+  wanted.message_handler = bridge::IpcMessageHandler(options.label, *this, *router_);
+  wanted.navigation_handler = [this](std::string_view url) {
     return presentation::navigation_allowed(families_, url);
   };
   // Drags become page events on a later turn of the loop; the platform's drag
   // callback does not wait for them. No title listener: the window keeps its title.
-  spec.drag_handler = [this](presentation::DragEvent event) {
+  wanted.drag_handler = [this](presentation::DragEvent event) {
     runtime_.post([this, event = std::move(event)] {
       // A path that is not text cannot be handed to the page: no event then.
       if (auto payload = presentation::drag_event_payload(event)) {
@@ -161,14 +161,14 @@ platform::WebViewSpec Application::webview_spec(const WindowOptions& options, st
   };
 
   if (options.incognito) {
-    spec.data_store = {platform::DataStoreChoice::Kind::ephemeral, {}};
+    wanted.data_store = {platform::DataStoreChoice::Kind::ephemeral, {}};
   } else if (options.data_store_identifier) {
-    spec.data_store = {platform::DataStoreChoice::Kind::identifier, hex_of(*options.data_store_identifier)};
+    wanted.data_store = {platform::DataStoreChoice::Kind::identifier, hex_of(*options.data_store_identifier)};
   } else if (options.data_directory) {
-    spec.data_store = {platform::DataStoreChoice::Kind::directory, options.data_directory->string()};
+    wanted.data_store = {platform::DataStoreChoice::Kind::directory, options.data_directory->string()};
   }
 
-  spec.flags = platform::WebViewFlags{
+  wanted.flags = platform::WebViewFlags{
       .focused = options.focus,
       .transparent = options.transparent,
       .accept_first_mouse = options.accept_first_mouse,
@@ -182,7 +182,7 @@ platform::WebViewSpec Application::webview_spec(const WindowOptions& options, st
       .background_throttling = options.background_throttling.transform(throttling_policy),
       .track_data_store = environment_(automation_variable) != std::optional<std::string>("true"),
   };
-  return spec;
+  return wanted;
 }
 
 std::expected<void, std::string> Application::create_window(const WindowOptions& options) {

@@ -171,8 +171,8 @@ class ShellRuntime {
   virtual bool post(std::function<void()> task) = 0;
   virtual bool on_main_thread() const = 0;
 
-  virtual std::expected<WindowId, std::string> create_window(const WindowSpec& spec) = 0;
-  virtual std::expected<WebViewId, std::string> create_webview(WebViewSpec spec) = 0;
+  virtual std::expected<WindowId, std::string> create_window(const WindowSpec& wanted) = 0;
+  virtual std::expected<WebViewId, std::string> create_webview(WebViewSpec wanted) = 0;
   virtual void evaluate_script(WebViewId webview, std::string script) = 0;
   virtual void close_window(WindowId window) = 0;
   virtual void set_dock_visibility(bool visible) = 0;

@@ -46,19 +46,19 @@ void FakeRuntime::drain() {
   for (auto& task : batch) task();
 }
 
-std::expected<platform::WindowId, std::string> FakeRuntime::create_window(const platform::WindowSpec& spec) {
-  log.push_back("create_window " + spec.label);
+std::expected<platform::WindowId, std::string> FakeRuntime::create_window(const platform::WindowSpec& wanted) {
+  log.push_back("create_window " + wanted.label);
   if (fail_window_creation) return std::unexpected("no display");
-  windows.push_back(spec);
+  windows.push_back(wanted);
   const auto id = static_cast<platform::WindowId>(windows.size());
   open_windows_.push_back(id);
   return id;
 }
 
-std::expected<platform::WebViewId, std::string> FakeRuntime::create_webview(platform::WebViewSpec spec) {
-  log.push_back("create_webview " + spec.label);
+std::expected<platform::WebViewId, std::string> FakeRuntime::create_webview(platform::WebViewSpec wanted) {
+  log.push_back("create_webview " + wanted.label);
   const auto id = static_cast<platform::WebViewId>(webviews.size() + 1);
-  webviews.push_back({std::move(spec), id});
+  webviews.push_back({std::move(wanted), id});
   return id;
 }
 

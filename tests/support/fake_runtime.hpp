@@ -17,7 +17,7 @@ namespace talvenor::testing {
 class FakeRuntime final : public platform::ShellRuntime, public presentation::MenuBarHost {
  public:
   struct WebView {
-    platform::WebViewSpec spec;
+    platform::WebViewSpec wanted;
     platform::WebViewId id;
   };
 
@@ -25,8 +25,8 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   void request_exit(std::optional<int> code) override;
   bool post(std::function<void()> task) override;
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
-  std::expected<platform::WindowId, std::string> create_window(const platform::WindowSpec& spec) override;
-  std::expected<platform::WebViewId, std::string> create_webview(platform::WebViewSpec spec) override;
+  std::expected<platform::WindowId, std::string> create_window(const platform::WindowSpec& wanted) override;
+  std::expected<platform::WebViewId, std::string> create_webview(platform::WebViewSpec wanted) override;
   void evaluate_script(platform::WebViewId webview, std::string script) override;
   void close_window(platform::WindowId window) override;
   void set_dock_visibility(bool visible) override;

@@ -38,15 +38,15 @@ class DragTracingRuntime final : public platform::ShellRuntime {
   void request_exit(std::optional<int> code) override { inner_->request_exit(code); }
   bool post(std::function<void()> task) override { return inner_->post(std::move(task)); }
   bool on_main_thread() const override { return inner_->on_main_thread(); }
-  std::expected<platform::WindowId, std::string> create_window(const platform::WindowSpec& spec) override {
-    return inner_->create_window(spec);
+  std::expected<platform::WindowId, std::string> create_window(const platform::WindowSpec& wanted) override {
+    return inner_->create_window(wanted);
   }
-  std::expected<platform::WebViewId, std::string> create_webview(platform::WebViewSpec spec) override {
-    spec.drag_handler = [handler = std::move(spec.drag_handler)](presentation::DragEvent event) {
+  std::expected<platform::WebViewId, std::string> create_webview(platform::WebViewSpec wanted) override {
+    wanted.drag_handler = [handler = std::move(wanted.drag_handler)](presentation::DragEvent event) {
       trace(event);
       if (handler) handler(std::move(event));
     };
-    return inner_->create_webview(std::move(spec));
+    return inner_->create_webview(std::move(wanted));
   }
   void evaluate_script(platform::WebViewId webview, std::string script) override {
     inner_->evaluate_script(webview, std::move(script));

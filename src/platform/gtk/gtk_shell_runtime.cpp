@@ -92,8 +92,8 @@ class GtkShellRuntime final : public ShellRuntime {
 
   GtkMenuBarHost& menu_bar() { return menu_bar_; }
 
-  std::expected<WindowId, std::string> create_window(const WindowSpec& spec) override;
-  std::expected<WebViewId, std::string> create_webview(WebViewSpec spec) override;
+  std::expected<WindowId, std::string> create_window(const WindowSpec& wanted) override;
+  std::expected<WebViewId, std::string> create_webview(WebViewSpec wanted) override;
 
   void evaluate_script(WebViewId webview, std::string script) override {
     auto it = webviews_.find(webview);
@@ -204,7 +204,7 @@ GdkRectangle work_area_of_main_display() {
   return area;
 }
 
-std::expected<WindowId, std::string> GtkShellRuntime::create_window(const WindowSpec& spec) {
+std::expected<WindowId, std::string> GtkShellRuntime::create_window(const WindowSpec& wanted) {
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!widget) return std::unexpected("failed to create window");
   auto record = std::make_unique<WindowRecord>();
@@ -213,44 +213,44 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
   record->runtime = this;
   GtkWindow* window = record->window;
 
-  gtk_window_set_title(window, spec.title.c_str());
-  const int width = static_cast<int>(spec.inner_size.width);
-  const int height = static_cast<int>(spec.inner_size.height);
+  gtk_window_set_title(window, wanted.title.c_str());
+  const int width = static_cast<int>(wanted.inner_size.width);
+  const int height = static_cast<int>(wanted.inner_size.height);
   gtk_window_set_default_size(window, width, height);
 
   GdkGeometry geometry{};
   int hints = 0;
-  if (spec.min_inner_size) {
-    geometry.min_width = static_cast<int>(spec.min_inner_size->width);
-    geometry.min_height = static_cast<int>(spec.min_inner_size->height);
+  if (wanted.min_inner_size) {
+    geometry.min_width = static_cast<int>(wanted.min_inner_size->width);
+    geometry.min_height = static_cast<int>(wanted.min_inner_size->height);
     hints |= GDK_HINT_MIN_SIZE;
   }
-  if (spec.max_inner_size) {
-    geometry.max_width = static_cast<int>(spec.max_inner_size->width);
-    geometry.max_height = static_cast<int>(spec.max_inner_size->height);
+  if (wanted.max_inner_size) {
+    geometry.max_width = static_cast<int>(wanted.max_inner_size->width);
+    geometry.max_height = static_cast<int>(wanted.max_inner_size->height);
     hints |= GDK_HINT_MAX_SIZE;
   }
   if (hints) gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
 
-  if (spec.position) {
-    gtk_window_move(window, static_cast<int>(spec.position->x), static_cast<int>(spec.position->y));
-  } else if (spec.center) {
+  if (wanted.position) {
+    gtk_window_move(window, static_cast<int>(wanted.position->x), static_cast<int>(wanted.position->y));
+  } else if (wanted.center) {
     const GdkRectangle area = work_area_of_main_display();
     gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
   }
 
-  gtk_window_set_resizable(window, spec.resizable);
-  gtk_window_set_deletable(window, spec.closable);
-  gtk_window_set_decorated(window, spec.decorations);
-  gtk_window_set_keep_above(window, spec.always_on_top);
-  gtk_window_set_keep_below(window, spec.always_on_bottom);
-  gtk_window_set_skip_taskbar_hint(window, spec.skip_taskbar);
-  gtk_window_set_focus_on_map(window, spec.focused);
-  if (spec.maximized) gtk_window_maximize(window);
-  if (spec.fullscreen) gtk_window_fullscreen(window);
-  if (spec.theme) {
+  gtk_window_set_resizable(window, wanted.resizable);
+  gtk_window_set_deletable(window, wanted.closable);
+  gtk_window_set_decorated(window, wanted.decorations);
+  gtk_window_set_keep_above(window, wanted.always_on_top);
+  gtk_window_set_keep_below(window, wanted.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window, wanted.skip_taskbar);
+  gtk_window_set_focus_on_map(window, wanted.focused);
+  if (wanted.maximized) gtk_window_maximize(window);
+  if (wanted.fullscreen) gtk_window_fullscreen(window);
+  if (wanted.theme) {
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
-                 *spec.theme == Theme::dark ? TRUE : FALSE, nullptr);
+                 *wanted.theme == Theme::dark ? TRUE : FALSE, nullptr);
   }
 
   record->content = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
@@ -262,27 +262,27 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
   record->signals.connect(window, "destroy", on_window_destroy, record.get());
 
   const WindowId id = record->id;
-  const bool visible = spec.visible;
+  const bool visible = wanted.visible;
   windows_.emplace(id, std::move(record));
   if (visible) gtk_window_present(window);
   return id;
 }
 
-std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpec spec) {
-  auto window = windows_.find(spec.window);
+std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpec wanted) {
+  auto window = windows_.find(wanted.window);
   if (window == windows_.end()) return std::unexpected("failed to create window");
 
   auto record = std::make_unique<WebViewRecord>();
   record->id = next_webview_++;
-  record->label = spec.label;
+  record->label = wanted.label;
   record->runtime = this;
-  record->data_store = spec.data_store;
-  record->tracks_data_store = spec.flags.track_data_store;
-  record->message_handler = std::move(spec.message_handler);
+  record->data_store = wanted.data_store;
+  record->tracks_data_store = wanted.flags.track_data_store;
+  record->message_handler = std::move(wanted.message_handler);
 
-  auto& context = contexts_.acquire(spec.data_store, spec.flags.track_data_store);
+  auto& context = contexts_.acquire(wanted.data_store, wanted.flags.track_data_store);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.context.get());
-  for (auto& [scheme, handler] : spec.schemes) {
+  for (auto& [scheme, handler] : wanted.schemes) {
     if (context.registered_schemes.insert(scheme).second) {
       // Secure, so that pages on https may call it; CORS-enabled for fetch().
       webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
@@ -295,7 +295,7 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
 
   record->content_manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   WebKitUserContentManager* manager = record->content_manager.get();
-  for (const auto& script : spec.scripts) {
+  for (const auto& script : wanted.scripts) {
     WebKitUserScript* user_script = webkit_user_script_new(
         script.source.c_str(),
         script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
@@ -307,7 +307,7 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
   record->signals.connect(manager, "script-message-received::ipc", on_script_message, record.get());
 
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
-  if (spec.user_agent) webkit_settings_set_user_agent(settings.get(), spec.user_agent->c_str());
+  if (wanted.user_agent) webkit_settings_set_user_agent(settings.get(), wanted.user_agent->c_str());
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.context.get(),
                                             "user-content-manager", manager, "settings", settings.get(),
@@ -318,18 +318,18 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
   }
   record->view = view;
   attach_webview_behaviours(
-      view, spec.flags,
-      {std::move(spec.navigation_handler), std::move(spec.drag_handler), std::move(spec.title_handler)});
+      view, wanted.flags,
+      {std::move(wanted.navigation_handler), std::move(wanted.drag_handler), std::move(wanted.title_handler)});
   g_object_set_data(G_OBJECT(view), record_key, record.get());
   record->signals.connect(view, "destroy", on_webview_destroy, record.get());
 
   gtk_box_pack_end(window->second->content, GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view));
-  if (spec.flags.focused) gtk_widget_grab_focus(GTK_WIDGET(view));
+  if (wanted.flags.focused) gtk_widget_grab_focus(GTK_WIDGET(view));
 
   const WebViewId id = record->id;
   webviews_.emplace(id, std::move(record));
-  if (spec.url && *spec.url != "about:blank") webkit_web_view_load_uri(view, spec.url->c_str());
+  if (wanted.url && *wanted.url != "about:blank") webkit_web_view_load_uri(view, wanted.url->c_str());
   return id;
 }
 

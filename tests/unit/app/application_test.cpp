@@ -84,7 +84,7 @@ TEST(Launch, TheConfiguredWindowIsTheMainWindowAtTheEntryUrl) {
   EXPECT_FALSE(window.max_inner_size.has_value());
   EXPECT_TRUE(window.center);
   EXPECT_FALSE(window.position.has_value());
-  const auto& webview = shell.runtime.webviews[0].spec;
+  const auto& webview = shell.runtime.webviews[0].wanted;
   EXPECT_EQ(webview.url, "https://app.talvenor.com/");
   EXPECT_FALSE(webview.user_agent.has_value());
   EXPECT_EQ(webview.data_store.kind, platform::DataStoreChoice::Kind::default_persistent);
@@ -129,7 +129,7 @@ TEST_P(CreateWindow, AnswersAsTheRulesSay) {
   auto created = shell.app->create_window(shell.options(c.label, c.url));
   if (c.expected.starts_with("url=")) {
     ASSERT_TRUE(created.has_value()) << created.error();
-    const auto& url = shell.runtime.webviews.back().spec.url;
+    const auto& url = shell.runtime.webviews.back().wanted.url;
     EXPECT_EQ(url.value_or("(none)"), c.expected.substr(4));
   } else {
     ASSERT_FALSE(created.has_value());
@@ -181,7 +181,7 @@ TEST(CreateWindow, IncognitoUsesAnEphemeralStore) {
   auto options = shell.options("private");
   options.incognito = true;
   ASSERT_TRUE(shell.app->create_window(options).has_value());
-  EXPECT_EQ(shell.runtime.webviews.back().spec.data_store.kind, platform::DataStoreChoice::Kind::ephemeral);
+  EXPECT_EQ(shell.runtime.webviews.back().wanted.data_store.kind, platform::DataStoreChoice::Kind::ephemeral);
 }
 
 class Automation : public ::testing::TestWithParam<std::pair<std::optional<std::string>, bool>> {};
@@ -192,7 +192,7 @@ TEST_P(Automation, OnlyTheExactValueTrueKeepsTheDataStore) {
   if (value) env["VARLO_WEBVIEW_AUTOMATION"] = *value;
   Shell shell(env);
   shell.runtime.run(*shell.app);
-  EXPECT_EQ(shell.runtime.webviews.at(0).spec.flags.track_data_store, tracked);
+  EXPECT_EQ(shell.runtime.webviews.at(0).wanted.flags.track_data_store, tracked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Automation,

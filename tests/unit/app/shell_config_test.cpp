@@ -100,28 +100,28 @@ TEST(ShellConfig, HasTheThirtyTwoPixelWindowIcon) {
 }
 
 TEST(WindowSpecFromOptions, MainWindowIsCentredWithItsMinimumSize) {
-  const platform::WindowSpec spec = window_spec_from_options(built().windows.at(0));
-  EXPECT_EQ(spec.label, "main");
-  EXPECT_EQ(spec.title, "Talvenor");
-  EXPECT_EQ(spec.inner_size, (platform::LogicalSize{1440, 900}));
-  EXPECT_EQ(spec.min_inner_size, (platform::LogicalSize{1024, 680}));
-  EXPECT_FALSE(spec.max_inner_size.has_value());
-  EXPECT_FALSE(spec.position.has_value());
-  EXPECT_TRUE(spec.center);
-  EXPECT_TRUE(spec.resizable && spec.decorations && spec.shadow && spec.visible && spec.focused);
+  const platform::WindowSpec wanted = window_spec_from_options(built().windows.at(0));
+  EXPECT_EQ(wanted.label, "main");
+  EXPECT_EQ(wanted.title, "Talvenor");
+  EXPECT_EQ(wanted.inner_size, (platform::LogicalSize{1440, 900}));
+  EXPECT_EQ(wanted.min_inner_size, (platform::LogicalSize{1024, 680}));
+  EXPECT_FALSE(wanted.max_inner_size.has_value());
+  EXPECT_FALSE(wanted.position.has_value());
+  EXPECT_TRUE(wanted.center);
+  EXPECT_TRUE(wanted.resizable && wanted.decorations && wanted.shadow && wanted.visible && wanted.focused);
 }
 
 TEST(WindowSpecFromOptions, APageWindowWithOnlyALabelGetsTheDefaults) {
   auto options = read_window_options_text(R"({"label": "report"})");
   ASSERT_TRUE(options.has_value()) << options.error();
-  const platform::WindowSpec spec = window_spec_from_options(*options);
-  EXPECT_EQ(spec.label, "report");
-  EXPECT_EQ(spec.title, "Varlo App");
-  EXPECT_EQ(spec.inner_size, (platform::LogicalSize{800, 600}));
-  EXPECT_FALSE(spec.center);
-  EXPECT_FALSE(spec.position.has_value());
-  EXPECT_FALSE(spec.min_inner_size.has_value());
-  EXPECT_TRUE(spec.resizable && spec.decorations && spec.shadow);
+  const platform::WindowSpec wanted = window_spec_from_options(*options);
+  EXPECT_EQ(wanted.label, "report");
+  EXPECT_EQ(wanted.title, "Varlo App");
+  EXPECT_EQ(wanted.inner_size, (platform::LogicalSize{800, 600}));
+  EXPECT_FALSE(wanted.center);
+  EXPECT_FALSE(wanted.position.has_value());
+  EXPECT_FALSE(wanted.min_inner_size.has_value());
+  EXPECT_TRUE(wanted.resizable && wanted.decorations && wanted.shadow);
 }
 
 TEST(WindowSpecFromOptions, AppliesSizeLimitsAndPositionOnlyAsPairs) {
@@ -129,15 +129,15 @@ TEST(WindowSpecFromOptions, AppliesSizeLimitsAndPositionOnlyAsPairs) {
       R"({"x": 5, "y": 6, "minWidth": 300, "maxWidth": 900, "maxHeight": 700, "theme": "dark",
           "titleBarStyle": "overlay", "backgroundColor": [1, 2, 3], "alwaysOnTop": true, "focus": false})");
   ASSERT_TRUE(options.has_value()) << options.error();
-  const platform::WindowSpec spec = window_spec_from_options(*options);
-  EXPECT_EQ(spec.position, (platform::LogicalPosition{5, 6}));
-  EXPECT_FALSE(spec.min_inner_size.has_value());
-  EXPECT_EQ(spec.max_inner_size, (platform::LogicalSize{900, 700}));
-  EXPECT_EQ(spec.theme, platform::Theme::dark);
-  EXPECT_EQ(spec.title_bar_style, platform::TitleBarStyle::overlay);
-  EXPECT_EQ(spec.background_colour, (platform::Colour{1, 2, 3, 255}));
-  EXPECT_TRUE(spec.always_on_top);
-  EXPECT_FALSE(spec.focused);
+  const platform::WindowSpec wanted = window_spec_from_options(*options);
+  EXPECT_EQ(wanted.position, (platform::LogicalPosition{5, 6}));
+  EXPECT_FALSE(wanted.min_inner_size.has_value());
+  EXPECT_EQ(wanted.max_inner_size, (platform::LogicalSize{900, 700}));
+  EXPECT_EQ(wanted.theme, platform::Theme::dark);
+  EXPECT_EQ(wanted.title_bar_style, platform::TitleBarStyle::overlay);
+  EXPECT_EQ(wanted.background_colour, (platform::Colour{1, 2, 3, 255}));
+  EXPECT_TRUE(wanted.always_on_top);
+  EXPECT_FALSE(wanted.focused);
 
   auto x_only = read_window_options_text(R"({"x": 5})");
   ASSERT_TRUE(x_only.has_value());

@@ -45,7 +45,7 @@ struct Shell {
 TEST(WebViewHandlers, DragsBecomeEventsOnALaterTurnOfTheLoop) {
   Shell shell;
   shell.runtime.after_ready = [&](FakeRuntime& runtime) {
-    const auto& drag = runtime.webviews.at(0).spec.drag_handler;
+    const auto& drag = runtime.webviews.at(0).wanted.drag_handler;
     ASSERT_TRUE(drag);
     drag({DragPhase::enter, {"/home/ana/plan.csv"}, {120, 45}});
     EXPECT_TRUE(shell.events.empty());  // the platform's callback does not wait for delivery
@@ -63,18 +63,18 @@ TEST(WebViewHandlers, DragsBecomeEventsOnALaterTurnOfTheLoop) {
 TEST(WebViewHandlers, EveryNavigationIsAllowedAndNoTitleIsFollowed) {
   Shell shell;
   shell.runtime.run(*shell.application);
-  const auto& spec = shell.runtime.webviews.at(0).spec;
-  ASSERT_TRUE(spec.navigation_handler);
+  const auto& wanted = shell.runtime.webviews.at(0).wanted;
+  ASSERT_TRUE(wanted.navigation_handler);
   for (const auto* url : {"https://elsewhere.example/page", "ftp://files.example/", "about:blank"}) {
-    EXPECT_TRUE(spec.navigation_handler(url)) << url;
+    EXPECT_TRUE(wanted.navigation_handler(url)) << url;
   }
-  EXPECT_FALSE(spec.title_handler);
+  EXPECT_FALSE(wanted.title_handler);
 }
 
 TEST(WebViewHandlers, TheMainWebViewsFlags) {
   Shell shell;
   shell.runtime.run(*shell.application);
-  const auto& flags = shell.runtime.webviews.at(0).spec.flags;
+  const auto& flags = shell.runtime.webviews.at(0).wanted.flags;
   EXPECT_TRUE(flags.drag_drop);
   EXPECT_TRUE(flags.link_preview);
   EXPECT_FALSE(flags.back_forward_gestures);
