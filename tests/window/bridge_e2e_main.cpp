@@ -76,12 +76,12 @@ class RecordingRuntime final : public platform::ShellRuntime {
   void request_exit(std::optional<int> code) override { inner_->request_exit(code); }
   bool post(std::function<void()> task) override { return inner_->post(std::move(task)); }
   bool on_main_thread() const override { return inner_->on_main_thread(); }
-  std::expected<platform::WindowId, std::string> create_window(const platform::WindowSpec& spec) override {
-    return inner_->create_window(spec);
+  std::expected<platform::WindowId, std::string> create_window(const platform::WindowSpec& wanted) override {
+    return inner_->create_window(wanted);
   }
-  std::expected<platform::WebViewId, std::string> create_webview(platform::WebViewSpec spec) override {
-    std::string label = spec.label;
-    auto created = inner_->create_webview(std::move(spec));
+  std::expected<platform::WebViewId, std::string> create_webview(platform::WebViewSpec wanted) override {
+    std::string label = wanted.label;
+    auto created = inner_->create_webview(std::move(wanted));
     if (created) webviews_->record(std::move(label), *created);
     return created;
   }

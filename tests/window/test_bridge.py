@@ -1,7 +1,8 @@
 """The page bridge as a page sees it in the real program: the globals the
 shell puts in place before the page's own scripts, the calls it refuses and
 the exact texts of the refusals, the requests the "ipc" scheme turns away,
-and the message channel taking over when the scheme fails."""
+the message channel taking over when the scheme fails, and granted calls and
+channels carrying their data exactly."""
 
 import json
 import os
@@ -29,8 +30,9 @@ def page(body):
 
 
 class Session:
-    """One run of the shipped e2e program on a fresh display, its own page
-    served at the entry URL."""
+    """One run of the e2e program (with the shipped access tables unless
+    another binary is given) on a fresh display, its own page served at the
+    entry URL."""
 
     def __init__(self, pages, binary=E2E_BINARY):
         self.server = PageServer(pages, port=E2E_PORT)
