@@ -20,18 +20,18 @@ bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
 
 std::string desktop_accelerator(const MenuAccelerator& accelerator) {
   const MenuModifiers& held = accelerator.modifiers;
-  std::string spec;
-  if (held.command) spec += "<Control>";
-  if (held.option) spec += "<Alt>";
-  if (held.shift) spec += "<Shift>";
-  if (held.control) spec += "<Super>";
+  std::string chord;
+  if (held.command) chord += "<Control>";
+  if (held.option) chord += "<Alt>";
+  if (held.shift) chord += "<Shift>";
+  if (held.control) chord += "<Super>";
   const std::string& key = accelerator.key;
   if (key.size() == 1 && is_ascii_upper(key[0])) {
-    spec += static_cast<char>(key[0] - 'A' + 'a');
+    chord += static_cast<char>(key[0] - 'A' + 'a');
   } else {
-    spec += key;
+    chord += key;
   }
-  return spec;
+  return chord;
 }
 
 std::optional<std::string> stock_desktop_accelerator(StockKind kind) {

@@ -68,15 +68,15 @@ struct MenuView::Item {
   SignalConnections signals;
   presentation::MenuSubscription subscription;  // dropped first
 
-  void bind_accelerator(std::optional<std::string> spec) {
-    if (spec == accelerator) return;
+  void bind_accelerator(std::optional<std::string> chord) {
+    if (chord == accelerator) return;
     guint key = 0;
     GdkModifierType modifiers{};
     if (accelerator) {
       gtk_accelerator_parse(accelerator->c_str(), &key, &modifiers);
       if (key != 0) gtk_widget_remove_accelerator(widget, accelerators, key, modifiers);
     }
-    accelerator = std::move(spec);
+    accelerator = std::move(chord);
     if (accelerator) {
       gtk_accelerator_parse(accelerator->c_str(), &key, &modifiers);
       // A key name GTK does not know leaves the entry without a shortcut.
