@@ -117,6 +117,7 @@ std::expected<void, std::string> Application::install_default_menu() {
       .version = identity.version.value_or(to_string(config_->package.version)),
   });
   if (!menu) return std::unexpected(menu.error());
+  menu_bar_.set_click_handler([this](presentation::MenuEntry& entry) { menus_.activate(entry); });
   return presentation::install_app_menu(*menu, menus_, menu_bar_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ class MenuBarHost {
   virtual void set_windows_menu(const std::shared_ptr<MenuGroup>& group) = 0;
   // The submenu where the system offers its help search.
   virtual void set_help_menu(const std::shared_ptr<MenuGroup>& group) = 0;
+  // Where the native side reports a click on a plain, check or icon entry.
+  virtual void set_click_handler(std::function<void(MenuEntry&)> handler) { (void)handler; }
 };
 
 }  // namespace talvenor::presentation

@@ -34,6 +34,9 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   std::expected<void, std::string> show_app_menu(const std::shared_ptr<presentation::MenuRoot>& menu) override;
   void set_windows_menu(const std::shared_ptr<presentation::MenuGroup>&) override {}
   void set_help_menu(const std::shared_ptr<presentation::MenuGroup>&) override {}
+  void set_click_handler(std::function<void(presentation::MenuEntry&)> handler) override {
+    click_handler = std::move(handler);
+  }
 
   // Plays the user asking the window manager to close a window.
   void user_closes(platform::WindowId window);
@@ -45,6 +48,12 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   std::vector<WebView> webviews;
   std::vector<std::pair<platform::WebViewId, std::string>> scripts;
   bool fail_window_creation = false;
+  // What the shell asked to hear about menu clicks.
+  std::function<void(presentation::MenuEntry&)> click_handler;
+  std::size_t queued() {
+    std::lock_guard lock(tasks_mutex_);
+    return tasks_.size();
+  }
   std::optional<int> exit_code;
   bool exit_requested = false;
   // Runs once the loop is ready, before it starts draining (user actions).

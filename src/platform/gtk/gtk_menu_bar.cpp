@@ -62,10 +62,11 @@ void GtkMenuBarHost::attach(GtkWindow* window, GtkBox* content) {
 
   record.handlers = MenuViewHandlers{
       .stock = [this, &record](const presentation::StockMenuEntry& entry) { perform(record, entry); },
-      // Clicks on page-built entries have no route to the menu command family
-      // yet: the click does the model's own part (a check entry's mark) and
-      // posts nothing.
-      .clicked = [](presentation::MenuEntry& entry) { presentation::activate_menu_entry(entry, nullptr); },
+      // The application's menu registry toggles check entries and posts the activation.
+      .clicked =
+          [this](presentation::MenuEntry& entry) {
+            if (click_handler_) click_handler_(entry);
+          },
       .submenu_made =
           [this, &record](const presentation::MenuGroup& group, GtkMenu* submenu,
                           SignalConnections& signals) {

@@ -38,6 +38,10 @@ class GtkMenuBarHost final : public presentation::MenuBarHost {
 
   const std::shared_ptr<presentation::MenuRoot>& app_menu() const { return app_menu_; }
 
+  void set_click_handler(std::function<void(presentation::MenuEntry&)> handler) override {
+    click_handler_ = std::move(handler);
+  }
+
  private:
   struct WindowMenu;
 
@@ -51,6 +55,7 @@ class GtkMenuBarHost final : public presentation::MenuBarHost {
   static void on_window_chosen(GtkMenuItem* item, gpointer data);
 
   const std::function<void()> quit_;
+  std::function<void(presentation::MenuEntry&)> click_handler_;
   std::shared_ptr<presentation::MenuRoot> app_menu_;
   std::shared_ptr<presentation::MenuGroup> windows_menu_;
   std::shared_ptr<presentation::MenuGroup> help_menu_;

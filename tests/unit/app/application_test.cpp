@@ -6,6 +6,8 @@
 #include <map>
 
 #include "app/launch.hpp"
+#include "platform/main_thread_call.hpp"
+#include "presentation/menu_clickable_entry.hpp"
 #include "support/fake_runtime.hpp"
 
 namespace talvenor::app {
@@ -110,6 +112,42 @@ TEST(Lifecycle, ClosingTheLastWindowEndsTheLoopWithStatusZero) {
   EXPECT_THAT(shell.runtime.log, ::testing::Contains("request_exit"));
   EXPECT_TRUE(shell.app->window_labels().empty());
   EXPECT_EQ(shell.app->state(), LifecycleState::ended);
+}
+
+TEST(Launch, MenuClicksReachTheRegistryAndPostAnActivation) {
+  Shell shell;
+  ASSERT_TRUE(static_cast<bool>(shell.runtime.click_handler));
+  auto entry = presentation::CheckMenuEntry::create({.text = "Show grid"});
+  shell.runtime.click_handler(*entry);
+  EXPECT_TRUE(entry->checked());
+  EXPECT_EQ(shell.runtime.queued(), 1u) << "the activation is posted to the loop, not run in the click";
+}
+
+TEST(MainThreadCall, AnswersFromAnotherThreadOnceTheLoopRunsTheTask) {
+  FakeRuntime runtime;
+  std::future<std::expected<int, std::string>> answer;
+  std::thread worker([&] { answer = platform::call_on_main(runtime, [] { return 42; }); });
+  worker.join();
+  EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  runtime.drain();
+  EXPECT_EQ(answer.get(), 42);
+}
+
+TEST(MainThreadCall, FailsInsteadOfHangingOnceTheLoopHasEnded) {
+  FakeRuntime runtime;
+  struct Quiet : platform::LoopObserver {
+    void on_ready() override {}
+    void on_close_requested(platform::WindowId) override {}
+    void on_window_destroyed(platform::WindowId) override {}
+    void on_exit() override {}
+  } observer;
+  runtime.request_exit(std::nullopt);
+  runtime.run(observer);
+  std::future<std::expected<void, std::string>> answer;
+  std::thread worker([&] { answer = platform::call_on_main(runtime, [] {}); });
+  worker.join();
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(answer.get().error(), "runtime error: the event loop is not running");
 }
 
 struct WindowCase {
