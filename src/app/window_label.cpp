@@ -2,46 +2,12 @@
 
 #include <cwctype>
 #include <locale>
-#include <optional>
 #include <stdexcept>
+
+#include "bridge/utf8.hpp"
 
 namespace talvenor::app {
 namespace {
-
-// Decodes one UTF-8 sequence at the front of text, refusing overlong forms,
-// surrogates and values above U+10FFFF.
-std::optional<char32_t> next_code_point(std::string_view& text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  char32_t value = 0;
-  if (lead < 0x80) {
-    text.remove_prefix(1);
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07u;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (byte & 0x3Fu);
-  }
-  static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  text.remove_prefix(length);
-  return value;
-}
 
 // glibc's C.UTF-8 locale classifies the whole of Unicode; it is built into
 // the C library, so it is there on every machine.
@@ -66,8 +32,9 @@ bool is_letter_or_number(char32_t c) {
 }  // namespace
 
 bool is_valid_window_label(std::string_view label) {
-  while (!label.empty()) {
-    auto c = next_code_point(label);
+  std::size_t pos = 0;
+  while (pos < label.size()) {
+    auto c = bridge::next_utf8_character(label, pos);
     if (!c) return false;
     if (*c == '-' || *c == '/' || *c == ':' || *c == '_') continue;
     if (!is_letter_or_number(*c)) return false;
