@@ -81,8 +81,10 @@ Application::Application(ApplicationParts parts)
 Application::~Application() = default;
 
 std::expected<std::unique_ptr<Application>, std::string> Application::create(ApplicationParts parts) {
-  auto extra = std::move(parts.extra_families);
+  const FamilyFactory make_extra = std::move(parts.extra_families);
   std::unique_ptr<Application> app(new Application(std::move(parts)));
+  std::vector<std::shared_ptr<bridge::CommandFamily>> extra;
+  if (make_extra) extra = make_extra(FamilyServices{.webviews = *app, .payloads = app->payloads_});
   if (auto registered = app->register_families(std::move(extra)); !registered) {
     return std::unexpected(registered.error());
   }

@@ -40,6 +40,15 @@ struct WebViewEntry {
 using EnvironmentReader = std::function<std::optional<std::string>(std::string_view name)>;
 std::optional<std::string> read_process_environment(std::string_view name);
 
+// What a command family added by the build may use of the application.
+struct FamilyServices {
+  bridge::WebViewHost& webviews;
+  bridge::ChannelPayloadQueue& payloads;
+};
+// Makes the families a build adds, once the application they serve exists.
+using FamilyFactory =
+    std::function<std::vector<std::shared_ptr<bridge::CommandFamily>>(const FamilyServices& services)>;
+
 // What the launch hands the application object.
 struct ApplicationParts {
   std::unique_ptr<ShellConfig> config;
@@ -50,7 +59,7 @@ struct ApplicationParts {
   presentation::MenuBarHost* menu_bar = nullptr;
   // Families registered after the core ones and before the menu; test builds
   // use this to add their own.
-  std::vector<std::shared_ptr<bridge::CommandFamily>> extra_families = {};
+  FamilyFactory extra_families = {};
   std::vector<std::string> arguments = {};
   EnvironmentReader environment = read_process_environment;
 };

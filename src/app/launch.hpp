@@ -27,7 +27,8 @@ struct LaunchSettings {
   std::function<std::expected<NativeLayer, std::string>(const ShellConfig&)> make_native;
   // The access tables compiled into this build.
   std::function<AccessTables()> access_tables = shipped_access_tables;
-  std::vector<std::shared_ptr<bridge::CommandFamily>> extra_families = {};
+  // Families only test and benchmark builds add.
+  FamilyFactory extra_families = {};
   std::vector<std::string> arguments = {};
   EnvironmentReader environment = read_process_environment;
 };

@@ -291,6 +291,35 @@ const stream = (args) => new Promise((resolve) => {
 </script>"""
 
 
+# Messages too large to go inline: the page fetches each one, so they may
+# arrive after the end marker; the page puts them in order by index, as a
+# page's channel does, and reports what each one held.
+FETCHED_STREAM_SCRIPT = """<script>
+const internals = window.__VARLO_INTERNALS__;
+const describe = (message) => {
+  if (!(message instanceof ArrayBuffer)) return {type: typeof message, length: message.length,
+                                                 same: /^a*$/.test(message)};
+  const bytes = new Uint8Array(message);
+  return {type: 'bytes', length: bytes.length, first: bytes[0], pattern: bytes.every((b, i) => b === (i + bytes[0]) % 256)};
+};
+const stream = (args) => new Promise((resolve) => {
+  const messages = [];
+  let end = null;
+  const done = () => end !== null && messages.filter(Boolean).length === end.index;
+  const id = internals.transformCallback((m) => {
+    if (m.end) end = m; else messages[m.index] = describe(m.message);
+    if (done()) resolve({messages, end});
+  });
+  internals.invoke('plugin:test|stream', {channel: '__CHANNEL__:' + id, ...args}).catch((error) => resolve({error}));
+});
+(async () => {
+  report('raw fetched', await stream({count: 3, size: 1024, raw: true}));
+  report('json fetched', await stream({count: 2, size: 8192}));
+  report('large fetched', await stream({count: 2, size: 4 << 20, raw: true}));
+})();
+</script>"""
+
+
 class GrantedCalls(unittest.TestCase):
     def test_the_test_family_is_granted_to_the_own_pages_only(self):
         foreign_script = """<script>
@@ -316,3 +345,15 @@ settle(window.__VARLO_INTERNALS__.invoke('plugin:test|echo', {})).then((result) 
                              + [{"end": True, "index": 3}])
             self.assertEqual(reported(s.server, "json stream"),
                              [{"message": "a" * 48, "index": i} for i in range(2)] + [{"end": True, "index": 2}])
+
+    def test_messages_too_large_to_go_inline_are_fetched_by_the_page(self):
+        def raw(count, size):
+            return {"messages": [{"type": "bytes", "length": size, "first": i, "pattern": True} for i in range(count)],
+                    "end": {"end": True, "index": count}}
+
+        with Session({"/": page(FETCHED_STREAM_SCRIPT)}, binary=BRIDGE_E2E_BINARY) as s:
+            self.assertEqual(reported(s.server, "raw fetched"), raw(3, 1024))
+            self.assertEqual(reported(s.server, "json fetched"),
+                             {"messages": [{"type": "string", "length": 8190, "same": True}] * 2,
+                              "end": {"end": True, "index": 2}})
+            self.assertEqual(reported(s.server, "large fetched", timeout=60), raw(2, 4 << 20))
