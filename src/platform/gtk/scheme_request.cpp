@@ -12,18 +12,20 @@ namespace {
 
 std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
   auto stream = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
-  if (!stream) return {};
-  auto sink = GObjectPtr<GOutputStream>::adopt(g_memory_output_stream_new_resizable());
-  const gssize spliced = g_output_stream_splice(
-      sink.get(), stream.get(),
-      static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
-                                            G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
-      nullptr, nullptr);
-  if (spliced < 0) return {};
-  auto* memory = G_MEMORY_OUTPUT_STREAM(sink.get());
-  const auto* data = static_cast<const std::uint8_t*>(g_memory_output_stream_get_data(memory));
-  const gsize size = g_memory_output_stream_get_data_size(memory);
-  return data ? std::vector<std::uint8_t>(data, data + size) : std::vector<std::uint8_t>{};
+  std::vector<std::uint8_t> body;
+  if (!stream) return body;
+  // Read straight into the body: bulk calls carry many megabytes.
+  constexpr std::size_t chunk = 256 * 1024;
+  gsize read = 0;
+  do {
+    const std::size_t filled = body.size();
+    body.resize(filled + chunk);
+    read = 0;
+    if (!g_input_stream_read_all(stream.get(), body.data() + filled, chunk, &read, nullptr, nullptr)) read = 0;
+    body.resize(filled + read);
+  } while (read == chunk);
+  g_input_stream_close(stream.get(), nullptr, nullptr);
+  return body;
 }
 
 // The request is a main-thread object: whichever thread lets go of it last,
@@ -39,12 +41,17 @@ struct PendingRequest {
   }
 };
 
-void finish(WebKitURISchemeRequest* request, const SchemeResponse& response) {
-  GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
+  // The stream reads the body where it is, without a copy.
+  auto* body = new std::vector<std::uint8_t>(std::move(response.body));
+  const auto size = static_cast<gint64>(body->size());
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); },
+      body);
   auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
   auto reply = GObjectPtr<WebKitURISchemeResponse>::adopt(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(response.body.size())));
+      webkit_uri_scheme_response_new(stream.get(), size));
   webkit_uri_scheme_response_set_status(reply.get(), static_cast<guint>(response.status), nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : response.headers) {
@@ -79,7 +86,9 @@ SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request, ShellRunt
   pending->runtime = &runtime;
   return [pending](SchemeResponse response) {
     std::call_once(pending->answered, [&] {
-      auto deliver = [pending, response = std::move(response)] { finish(pending->request.get(), response); };
+      auto deliver = [pending, response = std::move(response)]() mutable {
+        finish(pending->request.get(), std::move(response));
+      };
       if (pending->runtime->on_main_thread()) {
         deliver();
       } else {
