@@ -1,14 +1,23 @@
 #include "app/json_value_errors.hpp"
 
 namespace talvenor::app {
+namespace {
+
+void append_quoted(std::string& text, std::string_view name) {
+  text += '`';
+  text += name;
+  text += '`';
+}
+
+}  // namespace
+
 std::string name_alternatives(std::span<const std::string_view> names) {
   if (names.empty()) return "nothing";
-  if (names.size() == 1) return "`" + std::string(names[0]) + "`";
-  if (names.size() == 2) return "`" + std::string(names[0]) + "` or `" + std::string(names[1]) + "`";
-  std::string text = "one of ";
+  std::string text;
+  if (names.size() > 2) text = "one of ";
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += "`" + std::string(names[i]) + "`";
+    if (i > 0) text += names.size() == 2 ? " or " : ", ";
+    append_quoted(text, names[i]);
   }
   return text;
 }
