@@ -14,15 +14,14 @@ int main(int argc, char** argv) {
   testing::InlineSpawner spawner;
   return app::launch(app::LaunchSettings{
       .entry_url = TALVENOR_ENTRY_URL_TEXT,
-      .make_native =
-          [](const app::ShellConfig& config) -> std::expected<app::NativeLayer, std::string> {
+      .make_native = [](const app::ShellConfig& config) -> std::expected<app::NativeLayer, std::string> {
         auto native = platform::gtk::create_gtk_native({.application_id = config.identity.identifier});
         if (!native) return std::unexpected(native.error());
         return app::NativeLayer{std::move(native->runtime), native->menu_bar, native->web_engine_present};
       },
       .access_tables = testing::test_access_tables,
-      .extra_families =
-          [&spawner](const app::FamilyServices& services) -> std::vector<std::shared_ptr<bridge::CommandFamily>> {
+      .extra_families = [&spawner](const app::FamilyServices& services)
+          -> std::vector<std::shared_ptr<bridge::CommandFamily>> {
         return {std::make_shared<testing::TestFamily>(spawner, services.webviews, services.payloads)};
       },
       .arguments = std::vector<std::string>(argv, argv + argc),

@@ -122,10 +122,12 @@ class Display:
 
 
 class PageServer:
-    """Serves test pages on 127.0.0.1 and records every request."""
+    """Serves test pages on 127.0.0.1 and records every request. `headers`
+    are added to every page."""
 
-    def __init__(self, pages, port=0):
+    def __init__(self, pages, port=0, headers=None):
         self.pages = dict(pages)
+        self.headers = dict(headers or {})
         self.requests = []
         self.reports = []
         self.lock = threading.Lock()
@@ -153,6 +155,8 @@ class PageServer:
                 self.send_header("Content-Type", content_type)
                 self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-store")
+                for name, value in server.headers.items():
+                    self.send_header(name, value)
                 self.end_headers()
                 self.wfile.write(body)
 
@@ -189,8 +193,9 @@ class PageServer:
 class Shell:
     """One run of the program on a display, with its own data folders."""
 
-    def __init__(self, binary, display, data_home=None, extra_env=None):
+    def __init__(self, binary, display, data_home=None, extra_env=None, arguments=()):
         self.binary = binary
+        self.arguments = list(arguments)
         self.display = display
         self.home = data_home or tempfile.mkdtemp(prefix="talvenor-home-")
         self.extra_env = extra_env or {}
@@ -206,7 +211,7 @@ class Shell:
         })
         env.update(self.extra_env)
         self.stderr_file = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([self.binary], env=env, stdout=subprocess.DEVNULL,
+        self.process = subprocess.Popen([self.binary, *self.arguments], env=env, stdout=subprocess.DEVNULL,
                                         stderr=self.stderr_file)
         return self
 

@@ -45,3 +45,14 @@ target_compile_definitions(talvenor_bridge_e2e PRIVATE
 target_link_libraries(talvenor_bridge_e2e PRIVATE talvenor_gtk talvenor_warnings)
 set_property(TEST window.bridge APPEND PROPERTY ENVIRONMENT
   "TALVENOR_BRIDGE_E2E_BINARY=$<TARGET_FILE:talvenor_bridge_e2e>")
+
+# The bridge benchmark's floor program, and a quick pass of the benchmark
+# harness against it and the program above: the figures come from
+# scripts/bench-bridge, this only keeps the harness working.
+include(${PROJECT_SOURCE_DIR}/bench/bridge/floor.cmake)
+add_test(NAME window.bridge_bench_harness
+         COMMAND ${TALVENOR_TEST_PYTHON} ${PROJECT_SOURCE_DIR}/bench/bridge/run_bench.py --smoke
+                 --shell $<TARGET_FILE:talvenor_bridge_e2e> --floor $<TARGET_FILE:talvenor_bridge_floor>
+                 --port ${TALVENOR_E2E_PORT})
+set_tests_properties(window.bridge_bench_harness PROPERTIES
+  LABELS window TIMEOUT 180 RESOURCE_LOCK talvenor_e2e_port ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")

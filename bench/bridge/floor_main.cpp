@@ -1,0 +1,216 @@
+// The floor for the bridge benchmark: a bare WebKitGTK window with the same
+// page scripts as the shell and an "ipc" scheme handler that answers at once,
+// on the main thread, with no router, access check, family or thread hand-off.
+// It speaks just enough of the protocol for the benchmark page: "plugin:test|echo"
+// sends the body back, "plugin:test|stream" sends channel messages the way the
+// shell does (fetched over the scheme), and every other command is refused.
+//
+// Usage: talvenor_bridge_floor URL
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bridge/bridge_scripts.hpp"
+#include "bridge/callback_script.hpp"
+#include "bridge/channel_names.hpp"
+#include "commands/core_families.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
+
+namespace {
+
+using talvenor::platform::gtk::GObjectPtr;
+
+// Any key will do: the floor checks none.
+constexpr std::string_view floor_invoke_key = "floor-floor-floor-floor-floor-floor-floor-floo";
+
+struct Floor {
+  WebKitWebView* view = nullptr;
+  std::map<std::uint32_t, GBytes*> payloads;  // owned references
+  std::uint32_t next_payload = 0;
+};
+
+GBytes* read_body(WebKitURISchemeRequest* request) {
+  auto stream = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+  if (!stream) return g_bytes_new(nullptr, 0);
+  auto sink = GObjectPtr<GOutputStream>::adopt(g_memory_output_stream_new_resizable());
+  g_output_stream_splice(sink.get(), stream.get(),
+                         static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
+                                                               G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
+                         nullptr, nullptr);
+  return g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(sink.get()));
+}
+
+// Takes the body's reference.
+void answer(WebKitURISchemeRequest* request, std::string_view outcome, const char* content_type,
+            GBytes* body) {
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body));
+  const auto size = static_cast<gint64>(g_bytes_get_size(body));
+  g_bytes_unref(body);
+  auto reply = GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), size));
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", content_type);
+  soup_message_headers_append(headers, "Varlo-Response", std::string(outcome).c_str());
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+  soup_message_headers_append(headers, "Access-Control-Expose-Headers", "Varlo-Response");
+  webkit_uri_scheme_response_set_http_headers(reply.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, reply.get());
+}
+
+void answer_json(WebKitURISchemeRequest* request, std::string_view outcome, const std::string& json) {
+  answer(request, outcome, "application/json", g_bytes_new(json.data(), json.size()));
+}
+
+void evaluate(Floor& floor, const std::string& script) {
+  webkit_web_view_evaluate_javascript(floor.view, script.data(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+}
+
+// The same messages the test family sends: raw bytes counting up from the
+// message's index, or a JSON string of "a"s, each exactly `size` bytes.
+GBytes* message_of_size(std::uint32_t size, bool raw, std::uint32_t index) {
+  if (raw) {
+    auto* bytes = static_cast<std::uint8_t*>(g_malloc(size));
+    for (std::uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i + index) % 256);
+    return g_bytes_new_take(bytes, size);
+  }
+  std::string text = size < 2 ? std::string("0") : "\"" + std::string(size - 2, 'a') + "\"";
+  return g_bytes_new(text.data(), text.size());
+}
+
+void stream(Floor& floor, WebKitURISchemeRequest* request, GBytes* body) {
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
+  const auto args = nlohmann::json::parse(data, data + size, nullptr, false);
+  g_bytes_unref(body);
+  const std::string channel = args.value("channel", std::string());
+  const auto callback =
+      static_cast<talvenor::bridge::CallbackId>(std::stoul(channel.substr(channel.find(':') + 1)));
+  const auto count = args.value("count", 0U);
+  for (std::uint32_t index = 0; index < count; ++index) {
+    const std::uint32_t payload = floor.next_payload++;
+    floor.payloads.emplace(payload, message_of_size(args.value("size", 0U), args.value("raw", false), index));
+    evaluate(floor, "window.__VARLO_INTERNALS__.invoke('" +
+                        std::string(talvenor::bridge::channel_fetch_command) + "', null, { headers: { '" +
+                        std::string(talvenor::bridge::channel_id_header) + "': '" + std::to_string(payload) +
+                        "' } }).then((response) => window.__VARLO_INTERNALS__" + ".runCallback(" +
+                        std::to_string(callback) + ", { message: response, index: " + std::to_string(index) +
+                        " })).catch(console.error)");
+  }
+  evaluate(floor, talvenor::bridge::callback_script(callback,
+                                                    "{ end: true, index: " + std::to_string(count) + " }"));
+  answer_json(request, "ok", "null");
+}
+
+void fetch(Floor& floor, WebKitURISchemeRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* id =
+      headers ? soup_message_headers_get_one(headers, talvenor::bridge::channel_id_header.data()) : nullptr;
+  const auto found =
+      id ? floor.payloads.find(static_cast<std::uint32_t>(std::stoul(id))) : floor.payloads.end();
+  if (found == floor.payloads.end()) {
+    answer_json(request, "error", "\"data not found\"");
+    return;
+  }
+  GBytes* payload = found->second;
+  floor.payloads.erase(found);
+  answer(request, "ok", "application/octet-stream", payload);
+}
+
+void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto& floor = *static_cast<Floor*>(data);
+  const std::string_view path = webkit_uri_scheme_request_get_path(request);
+  gchar* unescaped =
+      g_uri_unescape_string(std::string(path.substr(path.starts_with('/') ? 1 : 0)).c_str(), nullptr);
+  const std::string command = unescaped ? unescaped : "";
+  g_free(unescaped);
+  GBytes* body = read_body(request);
+
+  if (command == "plugin:test|echo") {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* type = headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
+    answer(request, "ok", type ? type : "application/octet-stream", body);
+    return;
+  }
+  if (command == "plugin:test|stream") {
+    stream(floor, request, body);
+    return;
+  }
+  g_bytes_unref(body);
+  if (command == talvenor::bridge::channel_fetch_command) {
+    fetch(floor, request);
+    return;
+  }
+  answer_json(request, "error", nlohmann::json("Command " + command + " not allowed by ACL").dump());
+}
+
+std::vector<std::string> page_scripts() {
+  auto rendered = talvenor::bridge::BridgeScripts::render(floor_invoke_key);
+  auto families = talvenor::commands::make_core_families();
+  if (!rendered || !families) return {};
+  std::vector<std::string> family_scripts;
+  for (const auto& family : *families) {
+    if (auto script = talvenor::bridge::family_page_script(family->name()); script && *script) {
+      family_scripts.push_back(**script);
+    }
+  }
+  auto scripts = rendered->for_webview({.window_label = "main", .webview_label = "main"}, family_scripts);
+  if (!scripts) return {};
+  std::vector<std::string> sources;
+  for (auto& script : *scripts) sources.push_back(std::move(script.source));
+  return sources;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s URL\n", argv[0]);
+    return 2;
+  }
+  gtk_init(&argc, &argv);
+  Floor floor;
+
+  auto data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+  auto context =
+      GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, "ipc");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "ipc");
+  webkit_web_context_register_uri_scheme(context.get(), "ipc", on_ipc_request, &floor, nullptr);
+
+  auto manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  const auto scripts = page_scripts();
+  if (scripts.empty()) {
+    std::fprintf(stderr, "the page scripts did not render\n");
+    return 1;
+  }
+  for (const auto& source : scripts) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager.get(), script);
+    webkit_user_script_unref(script);
+  }
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "Talvenor floor");
+  gtk_window_set_default_size(GTK_WINDOW(window), 1440, 900);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  floor.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                            "user-content-manager", manager.get(), nullptr));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(floor.view));
+  gtk_widget_show_all(window);
+  webkit_web_view_load_uri(floor.view, argv[1]);
+  gtk_main();
+  for (auto& [id, bytes] : floor.payloads) g_bytes_unref(bytes);
+  return 0;
+}

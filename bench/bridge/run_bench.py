@@ -1,0 +1,111 @@
+"""Runs the page-side bridge benchmark against the shell and against the
+bare WebKitGTK floor, alternating them over a few rounds on private Xvfb
+displays, and prints each figure for both with their ratio."""
+
+import argparse
+import json
+import os
+import statistics
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "window"))
+
+from harness import Display, PageServer, Shell, cleanup, wait_for  # noqa: E402
+
+# Cross-origin isolation gives the page a fine-grained clock.
+ISOLATION = {"Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp"}
+
+# (key, label, unit, higher is better, goal on shell / floor)
+FIGURES = [
+    (("refused", "medianMs"), "refused call, median round trip", "ms", False, 1.3),
+    (("refused", "p99Ms"), "refused call, p99 round trip", "ms", False, None),
+    (("refused", "callsPerSecond"), "refused calls/s, 64 in flight", "1/s", True, None),
+    (("echo", "medianMs"), "echo call, median round trip", "ms", False, 1.3),
+    (("echo", "p99Ms"), "echo call, p99 round trip", "ms", False, None),
+    (("echo", "callsPerSecond"), "echo calls/s, 64 in flight", "1/s", True, None),
+    (("echoMBps",), "16 MiB raw echo", "MB/s", True, 1.5),
+    (("channelMBps",), "16 MiB channel message", "MB/s", True, 1.5),
+]
+
+
+# A quick pass that only shows the harness still runs on both programs.
+SMOKE_SIZES = {"SEQUENTIAL_CALLS": 50, "WARM_UP_CALLS": 5, "IN_FLIGHT_CALLS": 256,
+               "BULK_BYTES": 1 << 20, "BULK_REPEATS": 2}
+
+
+def run_once(binary, port, harness_page, url_argument):
+    with PageServer({"/": harness_page}, port=port, headers=ISOLATION) as server, Display() as display:
+        arguments = [f"http://127.0.0.1:{port}/"] if url_argument else []
+        shell = Shell(binary, display, arguments=arguments).start()
+        try:
+            def results():
+                with server.lock:
+                    return next((r for r in server.reports if r.get("name") == ["results"]), None)
+
+            found = wait_for(results, timeout=600, interval=0.2, what="the benchmark page's results")
+            value = json.loads(found["value"][0])
+            if "error" in value:
+                raise SystemExit(f"{os.path.basename(binary)}: {value['error']}\n{shell.stderr()}")
+            return value
+        finally:
+            shell.stop()
+            cleanup(shell.home)
+
+
+def pick(results, key):
+    value = results
+    for part in key:
+        value = value[part]
+    return value
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--shell", required=True, help="the shell with the test family granted")
+    parser.add_argument("--floor", required=True, help="the bare WebKitGTK floor program")
+    parser.add_argument("--port", type=int, required=True, help="the shell's compiled-in entry port")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--json", help="also write every round's figures here")
+    parser.add_argument("--smoke", action="store_true",
+                        help="tiny sizes, one round, no goals: only check that the harness runs")
+    options = parser.parse_args()
+
+    with open(os.path.join(HERE, "harness.html"), encoding="utf-8") as f:
+        harness_page = f.read()
+    if options.smoke:
+        options.rounds = 1
+        harness_page = harness_page.replace(
+            "<body>", f"<body><script>window.benchSizes = {json.dumps(SMOKE_SIZES)};</script>", 1)
+
+    runs = {"shell": [], "floor": []}
+    for round_number in range(options.rounds):
+        for name, binary, url_argument in (("floor", options.floor, True), ("shell", options.shell, False)):
+            result = run_once(binary, options.port, harness_page, url_argument)
+            runs[name].append(result)
+            print(f"round {round_number + 1} {name}: {json.dumps(result)}", file=sys.stderr)
+
+    if not all(r["isolated"] for rs in runs.values() for r in rs):
+        print("warning: the page was not cross-origin isolated; times are to the millisecond")
+
+    print(f"median of {options.rounds} rounds        {'shell':>12} {'floor':>12} {'slowdown':>12}  goal")
+    met = True
+    for key, label, unit, higher_better, goal in FIGURES:
+        shell = statistics.median(pick(r, key) for r in runs["shell"])
+        floor = statistics.median(pick(r, key) for r in runs["floor"])
+        # A ratio above 1 always means the shell is slower.
+        ratio = floor / shell if higher_better else shell / floor
+        verdict = ""
+        if goal is not None:
+            verdict = f"<= {goal}: {'met' if ratio <= goal else 'MISSED'}"
+            met = met and ratio <= goal
+        print(f"{label + ' (' + unit + ')':<40} {shell:>12.4g} {floor:>12.4g} {ratio:>12.2f}  {verdict}")
+
+    if options.json:
+        with open(options.json, "w", encoding="utf-8") as f:
+            json.dump(runs, f, indent=2)
+    return 0 if met or options.smoke else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
