@@ -11,7 +11,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "window"))
 
-from harness import Display, PageServer, Shell, cleanup, wait_for  # noqa: E402
+from harness import Session, wait_report  # noqa: E402
 
 # Cross-origin isolation gives the page a fine-grained clock.
 ISOLATION = {"Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp"}
@@ -35,22 +35,13 @@ SMOKE_SIZES = {"SEQUENTIAL_CALLS": 50, "WARM_UP_CALLS": 5, "IN_FLIGHT_CALLS": 25
 
 
 def run_once(binary, port, harness_page, url_argument):
-    with PageServer({"/": harness_page}, port=port, headers=ISOLATION) as server, Display() as display:
-        arguments = [f"http://127.0.0.1:{port}/"] if url_argument else []
-        shell = Shell(binary, display, arguments=arguments).start()
-        try:
-            def results():
-                with server.lock:
-                    return next((r for r in server.reports if r.get("name") == ["results"]), None)
-
-            found = wait_for(results, timeout=600, interval=0.2, what="the benchmark page's results")
-            value = json.loads(found["value"][0])
-            if "error" in value:
-                raise SystemExit(f"{os.path.basename(binary)}: {value['error']}\n{shell.stderr()}")
-            return value
-        finally:
-            shell.stop()
-            cleanup(shell.home)
+    arguments = [f"http://127.0.0.1:{port}/"] if url_argument else []
+    with Session(binary, {"/": harness_page}, port, headers=ISOLATION, arguments=arguments) as session:
+        found = wait_report(session.server, timeout=600, name="results")
+        value = json.loads(found["value"][0])
+        if "error" in value:
+            raise SystemExit(f"{os.path.basename(binary)}: {value['error']}\n{session.shell.stderr()}")
+        return value
 
 
 def pick(results, key):

@@ -12,7 +12,7 @@ import threading
 import time
 import urllib.parse
 
-from Xlib import X, Xatom, display as xdisplay, protocol
+from Xlib import X, display as xdisplay, protocol
 
 DEFAULT_TIMEOUT = 20.0
 
@@ -244,6 +244,49 @@ class Shell:
 
     def __exit__(self, *exc):
         self.stop()
+
+
+class Session:
+    """A page server, a fresh display and one run of a program on it, each
+    ended in turn however the test ends."""
+
+    def __init__(self, binary, pages, port, window_manager=False, headers=None, arguments=()):
+        self.binary = binary
+        self.pages = pages
+        self.port = port
+        self.window_manager = window_manager
+        self.headers = headers
+        self.arguments = arguments
+        self.server = self.display = self.shell = None
+
+    def __enter__(self):
+        try:
+            self.server = PageServer(self.pages, port=self.port, headers=self.headers).__enter__()
+            self.display = Display(window_manager=self.window_manager).__enter__()
+            self.shell = Shell(self.binary, self.display, arguments=self.arguments).start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        if self.shell:
+            self.shell.stop()
+            cleanup(self.shell.home)
+        if self.display:
+            self.display.__exit__(*exc)
+        if self.server:
+            self.server.__exit__(*exc)
+
+
+def find_report(server, **match):
+    """The first report the page sent whose parameters hold the given values."""
+    with server.lock:
+        return next((r for r in server.reports if all(r.get(k) == [v] for k, v in match.items())), None)
+
+
+def wait_report(server, timeout=DEFAULT_TIMEOUT, **match):
+    return wait_for(lambda: find_report(server, **match), timeout, what=f"the page to report {match}")
 
 
 def free_port():

@@ -8,7 +8,8 @@ import json
 import os
 import unittest
 
-from harness import Display, PageServer, Shell, cleanup, free_port, wait_for
+import harness
+from harness import PageServer, free_port
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
@@ -29,38 +30,18 @@ def page(body):
     return f"<!doctype html><meta charset=utf-8><title>bridge</title><body>{REPORT_SCRIPT}{body}"
 
 
-class Session:
+class Session(harness.Session):
     """One run of the e2e program (with the shipped access tables unless
     another binary is given) on a fresh display, its own page served at the
     entry URL."""
 
     def __init__(self, pages, binary=E2E_BINARY):
-        self.server = PageServer(pages, port=E2E_PORT)
-        self.display = Display()
-        self.binary = binary
-
-    def __enter__(self):
-        self.server.__enter__()
-        self.display.__enter__()
-        self.shell = Shell(self.binary, self.display).start()
-        return self
-
-    def __exit__(self, *exc):
-        self.shell.stop()
-        cleanup(self.shell.home)
-        self.display.__exit__(*exc)
-        self.server.__exit__(*exc)
+        super().__init__(binary, pages, E2E_PORT)
 
 
 def reported(server, name, timeout=30):
     """The value the page reported under `name`, decoded."""
-
-    def find():
-        with server.lock:
-            return next((r for r in server.reports if r.get("name") == [name]), None)
-
-    found = wait_for(find, timeout=timeout, what=f"the page's report {name}")
-    return json.loads(found["value"][0])
+    return json.loads(harness.wait_report(server, timeout, name=name)["value"][0])
 
 
 DESCRIBE_SCRIPT = """<script>

@@ -11,7 +11,8 @@ import unittest
 
 import dbus
 
-from harness import Display, PageServer, Shell, cleanup, wait_for
+import harness
+from harness import cleanup, wait_for
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
@@ -214,37 +215,26 @@ def page(script, body='<p id="text">Plan week 52 for line A</p><input id="field"
 
 
 def reported(server, what, timeout=20.0, **values):
-    def find():
-        with server.lock:
-            for report in server.reports:
-                if report.get("what") == [what] and all(report.get(k) == [v] for k, v in values.items()):
-                    return report
-        return None
-    return wait_for(find, timeout, what=f"the page to report {what} {values}")
+    return harness.wait_report(server, timeout, what=what, **values)
 
 
-class Session:
+class Session(harness.Session):
     """A display, the page server and one run of the program, ready to use."""
 
     def __init__(self, test, page_text, window_manager=False):
+        super().__init__(E2E_BINARY, {"/": page_text}, E2E_PORT, window_manager=window_manager)
         self.test = test
-        self.page_text = page_text
-        self.window_manager = window_manager
 
     def __enter__(self):
-        self.server = PageServer({"/": self.page_text}, port=E2E_PORT).__enter__()
-        self.display = Display(window_manager=self.window_manager).__enter__()
-        self.shell = Shell(E2E_BINARY, self.display).start()
-        self.window = self.shell.main_window()
-        reported(self.server, "ready")
-        self.menus = Menus(self.shell, self.display)
+        super().__enter__()
+        try:
+            self.window = self.shell.main_window()
+            reported(self.server, "ready")
+            self.menus = Menus(self.shell, self.display)
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
         return self
-
-    def __exit__(self, *exc):
-        self.shell.stop()
-        cleanup(self.shell.home)
-        self.display.__exit__(*exc)
-        self.server.__exit__(*exc)
 
     def ends_with_status_zero(self):
         self.test.assertEqual(self.shell.wait_exit(), 0)

@@ -9,7 +9,8 @@ import subprocess
 import time
 import unittest
 
-from harness import Display, PageServer, Shell, cleanup, wait_for
+import harness
+from harness import wait_for
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 # The same program, also writing the drag events it hands to the shell on
@@ -34,28 +35,22 @@ def xdotool(display, *args):
     subprocess.run(["xdotool", *args], env=display.env(), check=True)
 
 
-class Session:
+class Session(harness.Session):
     """One run of the program on a fresh display with a page server, and the
     place of its web view on the screen."""
 
     def __init__(self, test, pages, binary=E2E_BINARY):
+        super().__init__(binary, pages, E2E_PORT)
         self.test = test
-        self.server = PageServer(pages, port=E2E_PORT)
-        self.display = Display()
-        self.binary = binary
 
     def __enter__(self):
-        self.server.__enter__()
-        self.display.__enter__()
-        self.shell = Shell(self.binary, self.display).start()
-        self.window = self.shell.main_window()
+        super().__enter__()
+        try:
+            self.window = self.shell.main_window()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
         return self
-
-    def __exit__(self, *exc):
-        self.shell.stop()
-        cleanup(self.shell.home)
-        self.display.__exit__(*exc)
-        self.server.__exit__(*exc)
 
     def reports(self, *having, **match):
         """The page's reports that have the keys `having` and the values `match`."""
