@@ -11,7 +11,6 @@
 #include "bridge/ipc_scheme_handler.hpp"
 #include "commands/core_families.hpp"
 #include "presentation/default_menu.hpp"
-#include "presentation/navigation_hook.hpp"
 #include "platform/main_thread_call.hpp"
 
 namespace talvenor::app {
@@ -149,9 +148,7 @@ platform::WebViewSpec Application::webview_spec(const WindowOptions& options, st
   wanted.schemes.emplace_back("varlo", app_scheme_handler());
   wanted.schemes.emplace_back("ipc", bridge::IpcSchemeHandler(options.label, *this, *router_));
   wanted.message_handler = bridge::IpcMessageHandler(options.label, *this, *router_);
-  wanted.navigation_handler = [this](std::string_view url) {
-    return presentation::navigation_allowed(families_, url);
-  };
+  wanted.navigation_handler = [this](std::string_view url) { return families_.allows_navigation(url); };
   // Drags become page events on a later turn of the loop; the platform's drag
   // callback does not wait for them. No title listener: the window keeps its title.
   wanted.drag_handler = [this](presentation::DragEvent event) {

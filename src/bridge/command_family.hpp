@@ -29,6 +29,10 @@ class CommandFamily {
 
   // Script text injected into every page after the bridge's own scripts.
   virtual std::optional<std::string> page_script() const { return std::nullopt; }
+
+  // Called on the main thread before a navigation in any web view; must
+  // answer at once. A family with no say accepts every URL.
+  virtual bool allows_navigation(std::string_view /*url*/) { return true; }
 };
 
 }  // namespace talvenor::bridge

@@ -37,4 +37,14 @@ std::vector<std::string> FamilyRegistry::names() const {
   return names;
 }
 
+bool FamilyRegistry::allows_navigation(std::string_view url) const {
+  std::vector<std::shared_ptr<CommandFamily>> families;
+  {
+    std::scoped_lock lock(families_mutex_);
+    families = families_;
+  }
+  // Asked without the lock: a family may look at the registry.
+  return std::ranges::all_of(families, [&](const auto& family) { return family->allows_navigation(url); });
+}
+
 }  // namespace talvenor::bridge

@@ -27,6 +27,10 @@ class FamilyRegistry {
   std::vector<std::string> page_scripts() const;
   std::vector<std::string> names() const;
 
+  // Asks the families in registration order; a navigation happens unless one
+  // of them refuses (the ones after it are not asked).
+  bool allows_navigation(std::string_view url) const;
+
  private:
   mutable std::mutex families_mutex_;  // guards families_
   std::vector<std::shared_ptr<CommandFamily>> families_;

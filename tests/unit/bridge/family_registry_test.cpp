@@ -1,5 +1,6 @@
 #include "bridge/family_registry.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -57,6 +58,45 @@ TEST(FamilyRegistryTest, FailedInitLeavesTheRegistryAsItWas) {
   ASSERT_FALSE(added);
   EXPECT_EQ(added.error(), "cannot start event");
   EXPECT_EQ(registry.find("event"), event);
+}
+
+// A family with a say in navigations, recording what it was asked.
+class GatekeeperFamily final : public CommandFamily {
+ public:
+  GatekeeperFamily(std::string name, bool allows, std::vector<std::string>& asked)
+      : name_(std::move(name)), allows_(allows), asked_(asked) {}
+  std::string_view name() const override { return name_; }
+  bool handle(std::string_view, Invocation&) override { return false; }
+  bool allows_navigation(std::string_view url) override {
+    asked_.push_back(name_ + " " + std::string(url));
+    return allows_;
+  }
+
+ private:
+  std::string name_;
+  bool allows_;
+  std::vector<std::string>& asked_;
+};
+
+TEST(FamilyRegistryNavigation, FamiliesWithNoSayAcceptEveryUrl) {
+  FamilyRegistry registry;
+  ASSERT_TRUE(registry.add(std::make_shared<NamedFamily>("path", std::nullopt)));
+  ASSERT_TRUE(registry.add(std::make_shared<NamedFamily>("event", std::nullopt)));
+  for (const auto* url : {"https://elsewhere.example/", "ftp://files.example/a", "about:blank", ""}) {
+    EXPECT_TRUE(registry.allows_navigation(url)) << url;
+  }
+}
+
+TEST(FamilyRegistryNavigation, FamiliesAreAskedInRegistrationOrderUntilOneRefuses) {
+  std::vector<std::string> asked;
+  FamilyRegistry registry;
+  ASSERT_TRUE(registry.add(std::make_shared<GatekeeperFamily>("first", true, asked)));
+  ASSERT_TRUE(registry.add(std::make_shared<NamedFamily>("plain", std::nullopt)));
+  ASSERT_TRUE(registry.add(std::make_shared<GatekeeperFamily>("second", false, asked)));
+  ASSERT_TRUE(registry.add(std::make_shared<GatekeeperFamily>("third", true, asked)));
+
+  EXPECT_FALSE(registry.allows_navigation("https://a.example/"));
+  EXPECT_THAT(asked, ::testing::ElementsAre("first https://a.example/", "second https://a.example/"));
 }
 
 }  // namespace
