@@ -83,7 +83,7 @@ std::expected<std::unique_ptr<Application>, std::string> Application::create(App
   const FamilyFactory make_extra = std::move(parts.extra_families);
   std::unique_ptr<Application> app(new Application(std::move(parts)));
   std::vector<std::shared_ptr<bridge::CommandFamily>> extra;
-  if (make_extra) extra = make_extra(FamilyServices{.webviews = *app, .payloads = app->payloads_});
+  if (make_extra) extra = make_extra(FamilyServices{.webviews = *app, .payloads = app->payloads_, .events = app->events_});
   if (auto registered = app->register_families(std::move(extra)); !registered) {
     return std::unexpected(registered.error());
   }

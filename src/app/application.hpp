@@ -44,6 +44,7 @@ std::optional<std::string> read_process_environment(std::string_view name);
 struct FamilyServices {
   bridge::WebViewHost& webviews;
   bridge::ChannelPayloadQueue& payloads;
+  commands::EventBus& events;
 };
 // Makes the families a build adds, once the application they serve exists.
 using FamilyFactory =

@@ -20,7 +20,7 @@ endfunction()
 
 talvenor_add_window_test(main_window test_main_window)
 
-# The same program writing the drag events it hands to the shell on standard
+# The same program writing the drag events it puts on its event bus on standard
 # error, for the tests of file drops: no page can listen to those events.
 add_executable(talvenor_e2e_traced ${CMAKE_CURRENT_LIST_DIR}/drag_trace_main.cpp)
 target_compile_definitions(talvenor_e2e_traced PRIVATE
