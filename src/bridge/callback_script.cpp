@@ -13,7 +13,7 @@ std::expected<std::string, std::string> json_to_script_expression(std::string_vi
 std::expected<std::string, std::string> json_to_script_expression(std::string_view json_text,
                                                                   std::size_t parse_form_limit) {
   if (!nlohmann::json::accept(json_text)) {
-    auto read = read_json(json_text);
+    auto read = read_json(json_text, RepeatedMembers::last_wins);
     return std::unexpected(read ? std::string("invalid JSON text") : std::move(read.error()));
   }
   if (json_text.size() <= json_parse_form_threshold ||

@@ -45,7 +45,7 @@ std::expected<platform::Headers, std::string> headers_field(const json& value) {
 }  // namespace
 
 std::expected<FallbackRecord, std::string> parse_fallback_record(std::string_view text) {
-  auto document = read_json(text);
+  auto document = read_json(text, RepeatedMembers::refused_at_top);
   if (!document) return std::unexpected(std::move(document.error()));
   const json& record = *document;
   if (!record.is_object()) return std::unexpected(app::invalid_type(record, "an IPC message object"));

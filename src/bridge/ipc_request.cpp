@@ -87,7 +87,7 @@ std::expected<InvokeMessage, std::string> parse_ipc_request(platform::SchemeRequ
       message.body = nlohmann::json::object();
     } else {
       const std::string_view text(reinterpret_cast<const char*>(request.body.data()), request.body.size());
-      auto json = read_json(text);
+      auto json = read_json(text, RepeatedMembers::last_wins);
       if (!json) return std::unexpected(std::move(json.error()));
       message.body = std::move(*json);
     }

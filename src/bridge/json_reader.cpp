@@ -115,7 +115,8 @@ class DomBuilder {
   using string_t = json::string_t;
   using binary_t = json::binary_t;
 
-  DomBuilder(std::string_view text, const char* const& cursor) : text_(text), cursor_(cursor) {}
+  DomBuilder(std::string_view text, const char* const& cursor, RepeatedMembers repeated)
+      : text_(text), cursor_(cursor), repeated_(repeated) {}
 
   bool null() { return put(nullptr) != nullptr; }
   bool boolean(bool value) { return put(value) != nullptr; }
@@ -134,7 +135,12 @@ class DomBuilder {
     auto& members = open_.back()->get_ref<json::object_t&>();
     // try_emplace leaves the name untouched when the member exists already.
     auto [member, inserted] = members.try_emplace(std::move(name));
-    if (!inserted) return fail("duplicate field `" + name + "`", consumed());
+    if (!inserted) {
+      const bool refused = repeated_ == RepeatedMembers::refused ||
+                           (repeated_ == RepeatedMembers::refused_at_top && open_.size() == 1);
+      if (refused) return fail("duplicate field `" + name + "`", consumed());
+      member->second = nullptr;  // the value that follows replaces the earlier one
+    }
     member_ = &member->second;
     return true;
   }
@@ -185,6 +191,7 @@ class DomBuilder {
 
   std::string_view text_;
   const char* const& cursor_;
+  RepeatedMembers repeated_;
   json root_;
   std::vector<json*> open_;
   json* member_ = nullptr;
@@ -193,10 +200,10 @@ class DomBuilder {
 
 }  // namespace
 
-std::expected<nlohmann::json, std::string> read_json(std::string_view text) {
+std::expected<nlohmann::json, std::string> read_json(std::string_view text, RepeatedMembers repeated) {
   try {
     const char* cursor = text.data();
-    DomBuilder builder(text, cursor);
+    DomBuilder builder(text, cursor, repeated);
     const TrackingIterator first(text.data(), &cursor);
     const TrackingIterator last(text.data() + text.size(), &cursor);
     if (!json::sax_parse(first, last, &builder, json::input_format_t::json, /*strict=*/true,

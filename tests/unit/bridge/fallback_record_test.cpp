@@ -22,6 +22,13 @@ TEST(FallbackRecordTest, ReadsACall) {
   EXPECT_EQ(record->invoke_key, "key");
 }
 
+TEST(FallbackRecordTest, ANameRepeatedInsideThePayloadKeepsItsLastValue) {
+  const auto record = parse_fallback_record(
+      R"({"cmd":"c","callback":0,"error":0,"payload":{"a":1,"n":{"b":1,"b":2},"a":3},"__VARLO_INVOKE_KEY__":"k"})");
+  ASSERT_TRUE(record) << record.error();
+  EXPECT_EQ(record->payload, nlohmann::json({{"a", 3}, {"n", {{"b", 2}}}}));
+}
+
 TEST(FallbackRecordTest, OptionalMembers) {
   for (const std::string_view options :
        {"", R"("options":null,)", R"("options":{},)", R"("options":{"headers":null},)"}) {

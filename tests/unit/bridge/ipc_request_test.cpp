@@ -174,6 +174,8 @@ TEST(IpcRequestTest, BodyFollowsTheContentType) {
       {"Application/JSON", bytes("[1,2]"), nlohmann::json::array({1, 2})},
       {" application/json ", bytes("\"x\""), nlohmann::json("x")},
       {"application/json", {}, nlohmann::json::object()},
+      // JSON lets a name repeat; the last value counts.
+      {"application/json", bytes(R"({"a":1,"b":{"c":1,"c":2},"a":3})"), nlohmann::json{{"a", 3}, {"b", {{"c", 2}}}}},
   };
   for (const auto& c : cases) {
     auto request = valid_request();
@@ -190,7 +192,7 @@ TEST(IpcRequestTest, BodyFollowsTheContentType) {
 }
 
 TEST(IpcRequestTest, JsonBodyErrorsAreTheReadersText) {
-  for (const std::string_view body : {"{", "{\"a\":1,\"a\":2}", "[1] 2", "\xFF"}) {
+  for (const std::string_view body : {"{", "{\"a\":1,\"a\"}", "[1] 2", "\xFF"}) {
     auto request = valid_request();
     request.body = bytes(body);
     const auto parsed = parse_ipc_request(std::move(request));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,33 @@ TEST(JsonReader, RefusesWithTheLineAndColumnWhereItStopped) {
     auto read = read_json(text);
     ASSERT_FALSE(read.has_value()) << text;
     EXPECT_EQ(read.error(), error) << text;
+  }
+}
+
+TEST(JsonReader, RepeatedMembersAreRefusedWhereTheCallerSays) {
+  constexpr std::string_view top = R"({"a": 1, "a": 2})";
+  constexpr std::string_view nested = R"({"o": {"k": 1, "k": [2]}})";
+  const struct {
+    RepeatedMembers repeated;
+    std::string_view text;
+    std::optional<json> value;  // none: refused as a duplicate
+  } cases[] = {
+      {RepeatedMembers::refused, top, std::nullopt},
+      {RepeatedMembers::refused, nested, std::nullopt},
+      {RepeatedMembers::refused_at_top, top, std::nullopt},
+      {RepeatedMembers::refused_at_top, nested, json{{"o", {{"k", {2}}}}}},
+      {RepeatedMembers::last_wins, top, json{{"a", 2}}},
+      {RepeatedMembers::last_wins, nested, json{{"o", {{"k", {2}}}}}},
+  };
+  for (const auto& c : cases) {
+    auto read = read_json(c.text, c.repeated);
+    if (c.value) {
+      ASSERT_TRUE(read.has_value()) << c.text << ": " << read.error();
+      EXPECT_EQ(*read, *c.value) << c.text;
+    } else {
+      ASSERT_FALSE(read.has_value()) << c.text;
+      EXPECT_TRUE(read.error().starts_with("duplicate field")) << read.error();
+    }
   }
 }
 
