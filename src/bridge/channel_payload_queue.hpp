@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,11 @@ class ChannelPayloadQueue {
  public:
   // Stores the body under the next free id of the web view's entry.
   std::uint32_t store(std::string_view webview_label, ReplyBody body);
+  // The same, only while `webview_live` holds. It is asked under the queue's
+  // lock, so a web view whose entry is discarded meanwhile is not given a new
+  // one. The body is taken only when it is stored.
+  std::optional<std::uint32_t> store_if(std::string_view webview_label, ReplyBody&& body,
+                                        const std::function<bool()>& webview_live);
   // Removes and returns what is stored under the id.
   std::optional<ReplyBody> take(std::string_view webview_label, std::uint32_t id);
   // Drops the web view's whole entry; call when the web view is closed or destroyed.
@@ -31,6 +37,8 @@ class ChannelPayloadQueue {
     std::uint32_t next_id = 0;
     std::map<std::uint32_t, ReplyBody> payloads;
   };
+  std::uint32_t store_locked(std::string_view webview_label, ReplyBody body);
+
   std::mutex entries_mutex_;  // guards entries_
   std::map<std::string, Entry, std::less<>> entries_;
 };

@@ -139,6 +139,13 @@ TEST_F(ChannelTest, DiscardedWebViewLosesItsPayloadsAndRestartsAtZero) {
   EXPECT_EQ(payloads.store("main", ReplyBody::json("2")), 0u);
 }
 
+TEST_F(ChannelTest, AWebViewFoundGoneWhenStoringGetsNoEntry) {
+  EXPECT_EQ(payloads.store_if("main", ReplyBody::json("1"), [] { return false; }), std::nullopt);
+  EXPECT_EQ(payloads.take("main", 0), std::nullopt);
+  // A later web view under the label starts its own count.
+  EXPECT_EQ(payloads.store_if("main", ReplyBody::json("2"), [] { return true; }), 0u);
+}
+
 TEST_F(ChannelTest, LargeMessageForAGoneOrReplacedWebViewIsDropped) {
   const Channel channel = open(5);
   webviews.add("main", 99, "main");  // the label now names another web view
