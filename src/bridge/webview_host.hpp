@@ -21,7 +21,8 @@ class WebViewHost {
   virtual std::optional<std::string> window_label_of(std::string_view webview_label) const = 0;
   // Queues the script for evaluation on the main thread and returns without
   // waiting for it. Fails with the runtime's error when the script cannot be
-  // handed over (the loop has ended, or the web view is gone).
+  // handed over because the loop has ended; a script whose web view is gone by
+  // the time it runs is dropped, as the page it was for is.
   virtual std::expected<void, std::string> evaluate_script(platform::WebViewId webview,
                                                            std::string script) = 0;
 };
