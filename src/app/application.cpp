@@ -1,6 +1,8 @@
 #include "app/application.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 #include <variant>
 
 #include "app/fatal.hpp"
@@ -10,13 +12,16 @@
 #include "bridge/ipc_message_handler.hpp"
 #include "bridge/ipc_scheme_handler.hpp"
 #include "commands/core_families.hpp"
-#include "presentation/default_menu.hpp"
 #include "platform/main_thread_call.hpp"
+#include "presentation/default_menu.hpp"
 
 namespace talvenor::app {
 namespace {
 
 constexpr std::string_view automation_variable = "VARLO_WEBVIEW_AUTOMATION";
+
+// Commands mostly wait on the main thread or on the disk: a few threads are enough.
+std::size_t command_threads() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 4); }
 
 // The application scheme: this program embeds no page files, so every
 // request is answered with the asset error.
@@ -75,7 +80,8 @@ Application::Application(ApplicationParts parts)
       menus_([this](presentation::MenuActivation activation) {
         // Handled on a later turn of the loop, never inside the click.
         runtime_.post([activation] { (void)activation; });
-      }) {}
+      }),
+      tasks_(command_threads()) {}
 
 Application::~Application() = default;
 
@@ -83,7 +89,10 @@ std::expected<std::unique_ptr<Application>, std::string> Application::create(App
   const FamilyFactory make_extra = std::move(parts.extra_families);
   std::unique_ptr<Application> app(new Application(std::move(parts)));
   std::vector<std::shared_ptr<bridge::CommandFamily>> extra;
-  if (make_extra) extra = make_extra(FamilyServices{.webviews = *app, .payloads = app->payloads_, .events = app->events_});
+  if (make_extra) {
+    extra = make_extra(FamilyServices{
+        .webviews = *app, .payloads = app->payloads_, .events = app->events_, .tasks = app->tasks_});
+  }
   if (auto registered = app->register_families(std::move(extra)); !registered) {
     return std::unexpected(registered.error());
   }
@@ -262,9 +271,7 @@ void Application::on_window_destroyed(platform::WindowId window) {
   }
 }
 
-void Application::on_exit() {
-  state_ = LifecycleState::ended;
-}
+void Application::on_exit() { state_ = LifecycleState::ended; }
 
 std::optional<platform::WebViewId> Application::find_webview(std::string_view label) const {
   auto entry = webviews_.find(label);
@@ -278,9 +285,11 @@ std::optional<std::string> Application::window_label_of(std::string_view webview
   return entry->window_label;
 }
 
-std::expected<void, std::string> Application::evaluate_script(platform::WebViewId webview, std::string script) {
-  const bool posted = runtime_.post(
-      [this, webview, script = std::move(script)]() mutable { runtime_.evaluate_script(webview, std::move(script)); });
+std::expected<void, std::string> Application::evaluate_script(platform::WebViewId webview,
+                                                              std::string script) {
+  const bool posted = runtime_.post([this, webview, script = std::move(script)]() mutable {
+    runtime_.evaluate_script(webview, std::move(script));
+  });
   if (!posted) return std::unexpected(std::string(platform::loop_ended_error));
   return {};
 }

@@ -17,6 +17,7 @@
 #include "bridge/channel_payload_queue.hpp"
 #include "bridge/command_router.hpp"
 #include "bridge/family_registry.hpp"
+#include "bridge/task_pool.hpp"
 #include "bridge/webview_host.hpp"
 #include "commands/event_bus.hpp"
 #include "platform/shell_runtime.hpp"
@@ -45,6 +46,8 @@ struct FamilyServices {
   bridge::WebViewHost& webviews;
   bridge::ChannelPayloadQueue& payloads;
   commands::EventBus& events;
+  // Where commands run their work, off the main thread.
+  bridge::TaskSpawner& tasks;
 };
 // Makes the families a build adds, once the application they serve exists.
 using FamilyFactory =
@@ -121,6 +124,8 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
   LabelRegistry<WindowEntry> windows_;
   LabelRegistry<WebViewEntry> webviews_;
   std::unique_ptr<bridge::CommandRouter> router_;
+  // Last, so that it goes first: its tasks may still use everything above.
+  bridge::TaskPool tasks_;
   LifecycleState state_ = LifecycleState::starting;
 };
 

@@ -11,7 +11,6 @@
 
 int main(int argc, char** argv) {
   using namespace talvenor;
-  testing::InlineSpawner spawner;
   return app::launch(app::LaunchSettings{
       .entry_url = TALVENOR_ENTRY_URL_TEXT,
       .make_native = [](const app::ShellConfig& config) -> std::expected<app::NativeLayer, std::string> {
@@ -20,9 +19,9 @@ int main(int argc, char** argv) {
         return app::NativeLayer{std::move(native->runtime), native->menu_bar, native->web_engine_present};
       },
       .access_tables = testing::test_access_tables,
-      .extra_families = [&spawner](const app::FamilyServices& services)
-          -> std::vector<std::shared_ptr<bridge::CommandFamily>> {
-        return {std::make_shared<testing::TestFamily>(spawner, services.webviews, services.payloads)};
+      .extra_families =
+          [](const app::FamilyServices& services) -> std::vector<std::shared_ptr<bridge::CommandFamily>> {
+        return {std::make_shared<testing::TestFamily>(services.tasks, services.webviews, services.payloads)};
       },
       .arguments = std::vector<std::string>(argv, argv + argc),
   });
