@@ -124,9 +124,9 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
   LabelRegistry<WindowEntry> windows_;
   LabelRegistry<WebViewEntry> webviews_;
   std::unique_ptr<bridge::CommandRouter> router_;
+  LifecycleState state_ = LifecycleState::starting;
   // Last, so that it goes first: its tasks may still use everything above.
   bridge::TaskPool tasks_;
-  LifecycleState state_ = LifecycleState::starting;
 };
 
 }  // namespace talvenor::app
