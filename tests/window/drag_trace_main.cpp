@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/launch.hpp"
-#include "platform/gtk/gtk_shell_runtime.hpp"
+#include "gtk_test_native.hpp"
 #include "presentation/drag_event.hpp"
 
 namespace {
@@ -37,11 +37,7 @@ void trace(std::string_view event, const nlohmann::json& payload) {
 int main(int argc, char** argv) {
   return app::launch(app::LaunchSettings{
       .entry_url = TALVENOR_ENTRY_URL_TEXT,
-      .make_native = [](const app::ShellConfig& config) -> std::expected<app::NativeLayer, std::string> {
-        auto native = platform::gtk::create_gtk_native({.application_id = config.identity.identifier});
-        if (!native) return std::unexpected(native.error());
-        return app::NativeLayer{std::move(native->runtime), native->menu_bar, native->web_engine_present};
-      },
+      .make_native = testing::gtk_test_native,
       // Adds no family: only listens.
       .extra_families =
           [](const app::FamilyServices& services) -> std::vector<std::shared_ptr<bridge::CommandFamily>> {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <utility>
+
+#include "app/launch.hpp"
+#include "platform/gtk/gtk_shell_runtime.hpp"
+
+namespace talvenor::testing {
+
+// The native layer of the test-only programs: the shipped one without the
+// window icon, which they do not need.
+inline std::expected<app::NativeLayer, std::string> gtk_test_native(const app::ShellConfig& config) {
+  auto native = platform::gtk::create_gtk_native({.application_id = config.identity.identifier});
+  if (!native) return std::unexpected(native.error());
+  return app::NativeLayer{std::move(native->runtime), native->menu_bar, native->web_engine_present};
+}
+
+}  // namespace talvenor::testing
