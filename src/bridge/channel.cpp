@@ -51,7 +51,7 @@ std::expected<void, std::string> Channel::send(ReplyBody body) const {
 
   // A label that is gone, or now names another web view, has no page waiting.
   const auto live = [&] { return state_->webviews->find_webview(state_->webview_label) == state_->webview; };
-  const auto stored = state_->payloads->store_if(state_->webview_label, std::move(body), live);
+  const auto stored = state_->payloads->store(state_->webview_label, std::move(body), live);
   if (!stored) return {};
   const std::uint32_t payload = *stored;
   std::string script = "window.__VARLO_INTERNALS__.invoke('";

@@ -4,19 +4,10 @@
 
 namespace talvenor::bridge {
 
-std::uint32_t ChannelPayloadQueue::store(std::string_view webview_label, ReplyBody body) {
-  std::scoped_lock lock(entries_mutex_);
-  return store_locked(webview_label, std::move(body));
-}
-
-std::optional<std::uint32_t> ChannelPayloadQueue::store_if(std::string_view webview_label, ReplyBody&& body,
-                                                           const std::function<bool()>& webview_live) {
+std::optional<std::uint32_t> ChannelPayloadQueue::store(std::string_view webview_label, ReplyBody&& body,
+                                                        const std::function<bool()>& webview_live) {
   std::scoped_lock lock(entries_mutex_);
   if (!webview_live()) return std::nullopt;
-  return store_locked(webview_label, std::move(body));
-}
-
-std::uint32_t ChannelPayloadQueue::store_locked(std::string_view webview_label, ReplyBody body) {
   auto entry = entries_.find(webview_label);
   if (entry == entries_.end()) entry = entries_.emplace(std::string(webview_label), Entry{}).first;
   std::uint32_t id = 0;

@@ -17,13 +17,12 @@ namespace talvenor::bridge {
 // One entry per web view label, each with its own wrapping id counter.
 class ChannelPayloadQueue {
  public:
-  // Stores the body under the next free id of the web view's entry.
-  std::uint32_t store(std::string_view webview_label, ReplyBody body);
-  // The same, only while `webview_live` holds. It is asked under the queue's
-  // lock, so a web view whose entry is discarded meanwhile is not given a new
-  // one. The body is taken only when it is stored.
-  std::optional<std::uint32_t> store_if(std::string_view webview_label, ReplyBody&& body,
-                                        const std::function<bool()>& webview_live);
+  // Stores the body under the next free id of the web view's entry, while
+  // `webview_live` holds. It is asked under the queue's lock, so a web view
+  // whose entry is discarded meanwhile is not given a new one. The body is
+  // taken only when it is stored.
+  std::optional<std::uint32_t> store(std::string_view webview_label, ReplyBody&& body,
+                                     const std::function<bool()>& webview_live);
   // Removes and returns what is stored under the id.
   std::optional<ReplyBody> take(std::string_view webview_label, std::uint32_t id);
   // Drops the web view's whole entry; call when the web view is closed or destroyed.
@@ -37,7 +36,6 @@ class ChannelPayloadQueue {
     std::uint32_t next_id = 0;
     std::map<std::uint32_t, ReplyBody> payloads;
   };
-  std::uint32_t store_locked(std::string_view webview_label, ReplyBody body);
 
   std::mutex entries_mutex_;  // guards entries_
   std::map<std::string, Entry, std::less<>> entries_;

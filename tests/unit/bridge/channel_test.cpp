@@ -16,6 +16,9 @@ namespace {
 constexpr platform::WebViewId main_id = 1;
 constexpr platform::WebViewId side_id = 2;
 
+// The web view a payload is stored for is still there.
+const auto live = [] { return true; };
+
 std::string json_of_size(std::size_t size) { return "\"" + std::string(size - 2, 'm') + "\""; }
 
 std::string fetch_script(std::uint32_t payload, CallbackId channel, std::uint64_t index) {
@@ -125,25 +128,25 @@ TEST_F(ChannelTest, PayloadIdsPerWebView) {
 
 TEST_F(ChannelTest, PayloadIdsWrapAndSkipThoseInUse) {
   payloads.set_next_id_for_testing("main", 4294967295u);
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("1")), 4294967295u);
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("2")), 0u);
+  EXPECT_EQ(payloads.store("main", ReplyBody::json("1"), live), 4294967295u);
+  EXPECT_EQ(payloads.store("main", ReplyBody::json("2"), live), 0u);
   payloads.set_next_id_for_testing("main", 4294967295u);
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("3")), 1u);  // 4294967295 and 0 are still waiting
+  EXPECT_EQ(payloads.store("main", ReplyBody::json("3"), live), 1u);  // 4294967295 and 0 are still waiting
   EXPECT_EQ(payloads.take("main", 4294967295u), ReplyBody::json("1"));
 }
 
 TEST_F(ChannelTest, DiscardedWebViewLosesItsPayloadsAndRestartsAtZero) {
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("1")), 0u);
+  EXPECT_EQ(payloads.store("main", ReplyBody::json("1"), live), 0u);
   payloads.discard("main");
   EXPECT_EQ(payloads.take("main", 0), std::nullopt);
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("2")), 0u);
+  EXPECT_EQ(payloads.store("main", ReplyBody::json("2"), live), 0u);
 }
 
 TEST_F(ChannelTest, AWebViewFoundGoneWhenStoringGetsNoEntry) {
-  EXPECT_EQ(payloads.store_if("main", ReplyBody::json("1"), [] { return false; }), std::nullopt);
+  EXPECT_EQ(payloads.store("main", ReplyBody::json("1"), [] { return false; }), std::nullopt);
   EXPECT_EQ(payloads.take("main", 0), std::nullopt);
   // A later web view under the label starts its own count.
-  EXPECT_EQ(payloads.store_if("main", ReplyBody::json("2"), [] { return true; }), 0u);
+  EXPECT_EQ(payloads.store("main", ReplyBody::json("2"), live), 0u);
 }
 
 TEST_F(ChannelTest, LargeMessageForAGoneOrReplacedWebViewIsDropped) {
@@ -165,7 +168,7 @@ TEST_F(ChannelTest, EvaluationFailureIsReportedToTheSender) {
 }
 
 TEST_F(ChannelTest, FetchNeedsAUsableHeader) {
-  payloads.store("main", ReplyBody::json("1"));
+  payloads.store("main", ReplyBody::json("1"), live);
   for (const std::optional<std::string>& header :
        {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"x"},
         std::optional<std::string>{"-0"}, std::optional<std::string>{"4294967296"},

@@ -49,7 +49,7 @@ TEST_F(IpcMessageHandlerTest, LargeRepliesUseTheParseForm) {
 
 TEST_F(IpcMessageHandlerTest, RawRepliesArriveAsArraysOfNumbers) {
   // Large channel messages are fetched over this transport too; raw bytes come back as numbers.
-  rig.payloads.store("main", ReplyBody::raw({0, 128, 255}));
+  rig.payloads.store("main", ReplyBody::raw({0, 128, 255}), [] { return true; });
   const auto scripts = post(
       call("plugin:__VARLO_CHANNEL__|fetch", "null", rig_key, R"({"headers":{"Varlo-Channel-Id":"0"}})"));
   EXPECT_EQ(scripts, std::vector<std::string>{"window.__VARLO_INTERNALS__.runCallback(11, [0,128,255])"});
