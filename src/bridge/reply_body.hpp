@@ -12,10 +12,10 @@ namespace talvenor::bridge {
 // serialised, or raw bytes. Either travels to the page as it is.
 class ReplyBody {
  public:
-  static ReplyBody json(std::string text) { return ReplyBody(Data(std::in_place_index<0>, std::move(text))); }
-  static ReplyBody raw(std::vector<std::uint8_t> bytes) {
-    return ReplyBody(Data(std::in_place_index<1>, std::move(bytes)));
-  }
+  // Out of line: GCC 12 inlines the move into the variant and then warns
+  // falsely about the moved-from string.
+  static ReplyBody json(std::string text);
+  static ReplyBody raw(std::vector<std::uint8_t> bytes);
 
   bool is_json() const { return data_.index() == 0; }
   bool is_raw() const { return data_.index() == 1; }
