@@ -2,8 +2,9 @@
 // page scripts as the shell and an "ipc" scheme handler that answers at once,
 // on the main thread, with no router, access check, family or thread hand-off.
 // It speaks just enough of the protocol for the benchmark page: "plugin:test|echo"
-// sends the body back, "plugin:test|stream" sends channel messages the way the
-// shell does (fetched over the scheme), and every other command is refused.
+// sends the body back, "plugin:test|stream" sends the test family's channel
+// messages the way the shell does (fetched over the scheme), and every other
+// command is refused.
 //
 // Usage: talvenor_bridge_floor URL
 #include <gtk/gtk.h>
@@ -21,9 +22,11 @@
 
 #include "bridge/bridge_scripts.hpp"
 #include "bridge/callback_script.hpp"
+#include "bridge/channel.hpp"
 #include "bridge/channel_names.hpp"
 #include "commands/core_families.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "support/test_family.hpp"
 
 namespace {
 
@@ -74,16 +77,17 @@ void evaluate(Floor& floor, const std::string& script) {
                                       nullptr, nullptr, nullptr, nullptr);
 }
 
-// The same messages the test family sends: raw bytes counting up from the
-// message's index, or a JSON string of "a"s, each exactly `size` bytes.
-GBytes* message_of_size(std::uint32_t size, bool raw, std::uint32_t index) {
-  if (raw) {
-    auto* bytes = static_cast<std::uint8_t*>(g_malloc(size));
-    for (std::uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i + index) % 256);
-    return g_bytes_new_take(bytes, size);
+// Hands the message's bytes to GLib where they are, as the shell does.
+GBytes* bytes_of(talvenor::bridge::ReplyBody message) {
+  if (message.is_raw()) {
+    auto* bytes = new std::vector<std::uint8_t>(std::move(message).take_bytes());
+    return g_bytes_new_with_free_func(
+        bytes->data(), bytes->size(),
+        [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); }, bytes);
   }
-  std::string text = size < 2 ? std::string("0") : "\"" + std::string(size - 2, 'a') + "\"";
-  return g_bytes_new(text.data(), text.size());
+  auto* text = new std::string(std::move(message).take_json_text());
+  return g_bytes_new_with_free_func(
+      text->data(), text->size(), [](gpointer owned) { delete static_cast<std::string*>(owned); }, text);
 }
 
 void stream(Floor& floor, WebKitURISchemeRequest* request, GBytes* body) {
@@ -97,13 +101,9 @@ void stream(Floor& floor, WebKitURISchemeRequest* request, GBytes* body) {
   const auto count = args.value("count", 0U);
   for (std::uint32_t index = 0; index < count; ++index) {
     const std::uint32_t payload = floor.next_payload++;
-    floor.payloads.emplace(payload, message_of_size(args.value("size", 0U), args.value("raw", false), index));
-    evaluate(floor, "window.__VARLO_INTERNALS__.invoke('" +
-                        std::string(talvenor::bridge::channel_fetch_command) + "', null, { headers: { '" +
-                        std::string(talvenor::bridge::channel_id_header) + "': '" + std::to_string(payload) +
-                        "' } }).then((response) => window.__VARLO_INTERNALS__" + ".runCallback(" +
-                        std::to_string(callback) + ", { message: response, index: " + std::to_string(index) +
-                        " })).catch(console.error)");
+    floor.payloads.emplace(payload, bytes_of(talvenor::testing::message_of_size(
+                                        args.value("size", 0U), args.value("raw", false), index)));
+    evaluate(floor, talvenor::bridge::channel_fetch_script(payload, callback, index));
   }
   evaluate(floor, talvenor::bridge::callback_script(callback,
                                                     "{ end: true, index: " + std::to_string(count) + " }"));

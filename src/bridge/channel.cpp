@@ -34,7 +34,8 @@ Channel::Channel(ChannelId id, std::string webview_label, platform::WebViewId we
 ChannelId Channel::id() const { return state_->id; }
 
 std::expected<void, std::string> Channel::send(ReplyBody body) const {
-  const std::string index = std::to_string(state_->sent.fetch_add(1));
+  const std::uint64_t number = state_->sent.fetch_add(1);
+  const std::string index = std::to_string(number);
   const CallbackId callback = state_->id.callback;
 
   if (body.is_json() && body.size() < inline_json_limit) {
@@ -53,15 +54,18 @@ std::expected<void, std::string> Channel::send(ReplyBody body) const {
   const auto live = [&] { return state_->webviews->find_webview(state_->webview_label) == state_->webview; };
   const auto stored = state_->payloads->store(state_->webview_label, std::move(body), live);
   if (!stored) return {};
-  const std::uint32_t payload = *stored;
+  return state_->webviews->evaluate_script(state_->webview, channel_fetch_script(*stored, callback, number));
+}
+
+std::string channel_fetch_script(std::uint32_t payload, CallbackId callback, std::uint64_t index) {
   std::string script = "window.__VARLO_INTERNALS__.invoke('";
   script += channel_fetch_command;
   script += "', null, { headers: { '";
   script += channel_id_header;
   script += "': '" + std::to_string(payload) +
             "' } }).then((response) => window.__VARLO_INTERNALS__.runCallback(" + std::to_string(callback) +
-            ", { message: response, index: " + index + " })).catch(console.error)";
-  return state_->webviews->evaluate_script(state_->webview, std::move(script));
+            ", { message: response, index: " + std::to_string(index) + " })).catch(console.error)";
+  return script;
 }
 
 }  // namespace talvenor::bridge

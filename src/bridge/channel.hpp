@@ -32,4 +32,8 @@ class Channel {
   std::shared_ptr<State> state_;
 };
 
+// The script by which the page fetches a stored message and hands it to the
+// channel's callback with its index.
+std::string channel_fetch_script(std::uint32_t payload, CallbackId callback, std::uint64_t index);
+
 }  // namespace talvenor::bridge

@@ -21,6 +21,8 @@ void echo(bridge::Invocation invocation) {
   invocation.sink.succeed_json(std::get<nlohmann::json>(invocation.body));
 }
 
+}  // namespace
+
 bridge::ReplyBody message_of_size(std::uint32_t size, bool raw, std::uint32_t index) {
   if (raw) {
     std::vector<std::uint8_t> bytes(size);
@@ -31,8 +33,6 @@ bridge::ReplyBody message_of_size(std::uint32_t size, bool raw, std::uint32_t in
   std::string text = "\"" + std::string(size < 2 ? 0 : size - 2, 'a') + "\"";
   return bridge::ReplyBody::json(size < 2 ? std::string("0") : std::move(text));
 }
-
-}  // namespace
 
 bool TestFamily::handle(std::string_view command, bridge::Invocation& invocation) {
   if (command == "echo") {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "app/access_authority.hpp"
 #include "bridge/channel_payload_queue.hpp"
 #include "bridge/command_family.hpp"
+#include "bridge/reply_body.hpp"
 #include "bridge/task_pool.hpp"
 #include "bridge/webview_host.hpp"
 
@@ -32,6 +34,10 @@ class TestFamily final : public bridge::CommandFamily {
   bridge::WebViewHost* webviews_;
   bridge::ChannelPayloadQueue* payloads_;
 };
+
+// A message of the "stream" command: raw bytes counting up from the message's
+// index, or a JSON string of "a"s, exactly `size` bytes either way.
+bridge::ReplyBody message_of_size(std::uint32_t size, bool raw, std::uint32_t index);
 
 // Grants every command of the test family to every window and web view of
 // the application's own pages.
