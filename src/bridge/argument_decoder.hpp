@@ -101,8 +101,9 @@ struct ArgumentTraits<bool> {
 template <class T>
 struct ArgumentTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static std::string expected_name() {
-    return (std::is_signed_v<T> ? "i" : "u") +
-           std::to_string(std::numeric_limits<T>::digits + std::is_signed_v<T>);
+    std::string name(1, std::is_signed_v<T> ? 'i' : 'u');
+    name += std::to_string(std::numeric_limits<T>::digits + std::is_signed_v<T>);
+    return name;
   }
   static std::expected<T, std::string> decode(const nlohmann::json& value) {
     if (value.is_number_unsigned()) {

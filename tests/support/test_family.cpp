@@ -29,9 +29,12 @@ bridge::ReplyBody message_of_size(std::uint32_t size, bool raw, std::uint32_t in
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i + index) % 256);
     return bridge::ReplyBody::raw(std::move(bytes));
   }
+  if (size < 2) return bridge::ReplyBody::json("0");
   // A JSON string whose text, quotes included, is exactly size bytes long.
-  std::string text = "\"" + std::string(size < 2 ? 0 : size - 2, 'a') + "\"";
-  return bridge::ReplyBody::json(size < 2 ? std::string("0") : std::move(text));
+  std::string text(size, 'a');
+  text.front() = '"';
+  text.back() = '"';
+  return bridge::ReplyBody::json(std::move(text));
 }
 
 bool TestFamily::handle(std::string_view command, bridge::Invocation& invocation) {
