@@ -9,18 +9,10 @@ ClickableMenuEntry::ClickableMenuEntry(MenuEntryKind kind, std::optional<MenuEnt
                                        bool enabled, std::optional<MenuAccelerator> accelerator)
     : MenuEntry(kind, std::move(id), std::move(text), enabled), accelerator_(std::move(accelerator)) {}
 
-std::optional<MenuAccelerator> ClickableMenuEntry::accelerator() const {
-  const std::scoped_lock lock(fields_mutex());
-  return accelerator_;
-}
+std::optional<MenuAccelerator> ClickableMenuEntry::accelerator() const { return read_field(accelerator_); }
 
 void ClickableMenuEntry::set_accelerator(std::optional<MenuAccelerator> accelerator) {
-  {
-    const std::scoped_lock lock(fields_mutex());
-    if (accelerator_ == accelerator) return;
-    accelerator_ = std::move(accelerator);
-  }
-  notify(MenuChange::accelerator);
+  update_field(accelerator_, std::move(accelerator), MenuChange::accelerator);
 }
 
 std::shared_ptr<PlainMenuEntry> PlainMenuEntry::create(PlainEntryOptions options) {
@@ -40,19 +32,9 @@ CheckMenuEntry::CheckMenuEntry(Token, CheckEntryOptions options)
                          options.enabled, std::move(options.accelerator)),
       checked_(options.checked) {}
 
-bool CheckMenuEntry::checked() const {
-  const std::scoped_lock lock(fields_mutex());
-  return checked_;
-}
+bool CheckMenuEntry::checked() const { return read_field(checked_); }
 
-void CheckMenuEntry::set_checked(bool checked) {
-  {
-    const std::scoped_lock lock(fields_mutex());
-    if (checked_ == checked) return;
-    checked_ = checked;
-  }
-  notify(MenuChange::checked);
-}
+void CheckMenuEntry::set_checked(bool checked) { update_field(checked_, checked, MenuChange::checked); }
 
 bool CheckMenuEntry::toggle() {
   bool now = false;
@@ -74,18 +56,10 @@ IconMenuEntry::IconMenuEntry(Token, IconEntryOptions options)
                          std::move(options.accelerator)),
       image_(std::move(options.image)) {}
 
-std::optional<MenuImage> IconMenuEntry::image() const {
-  const std::scoped_lock lock(fields_mutex());
-  return image_;
-}
+std::optional<MenuImage> IconMenuEntry::image() const { return read_field(image_); }
 
 void IconMenuEntry::set_image(std::optional<MenuImage> image) {
-  {
-    const std::scoped_lock lock(fields_mutex());
-    if (image_ == image) return;
-    image_ = std::move(image);
-  }
-  notify(MenuChange::image);
+  update_field(image_, std::move(image), MenuChange::image);
 }
 
 }  // namespace talvenor::presentation

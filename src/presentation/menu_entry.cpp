@@ -61,34 +61,14 @@ void MenuEntry::notify(MenuChange change) {
   }
 }
 
-std::string MenuEntry::text() const {
-  const std::scoped_lock lock(fields_mutex_);
-  return text_;
-}
+std::string MenuEntry::text() const { return read_field(text_); }
 
-void MenuEntry::set_text(std::string text) {
-  {
-    const std::scoped_lock lock(fields_mutex_);
-    if (text_ == text) return;
-    text_ = std::move(text);
-  }
-  notify(MenuChange::text);
-}
+void MenuEntry::set_text(std::string text) { update_field(text_, std::move(text), MenuChange::text); }
 
 std::string MenuEntry::display_text() const { return menu_display_text(text()); }
 
-bool MenuEntry::enabled() const {
-  const std::scoped_lock lock(fields_mutex_);
-  return enabled_;
-}
+bool MenuEntry::enabled() const { return read_field(enabled_); }
 
-void MenuEntry::set_enabled(bool enabled) {
-  {
-    const std::scoped_lock lock(fields_mutex_);
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-  }
-  notify(MenuChange::enabled);
-}
+void MenuEntry::set_enabled(bool enabled) { update_field(enabled_, enabled, MenuChange::enabled); }
 
 }  // namespace talvenor::presentation

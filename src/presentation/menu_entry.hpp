@@ -81,6 +81,24 @@ class MenuEntry : public std::enable_shared_from_this<MenuEntry> {
   std::mutex& fields_mutex() const noexcept { return fields_mutex_; }
   void notify(MenuChange change);
 
+  // A copy of a field, read under the lock.
+  template <class T>
+  T read_field(const T& field) const {
+    const std::scoped_lock lock(fields_mutex_);
+    return field;
+  }
+  // Sets a field under the lock and then tells the observers, unless it
+  // already holds the value.
+  template <class T>
+  void update_field(T& field, T value, MenuChange change) {
+    {
+      const std::scoped_lock lock(fields_mutex_);
+      if (field == value) return;
+      field = std::move(value);
+    }
+    notify(change);
+  }
+
  private:
   friend class MenuSubscription;
   void unobserve(std::uint64_t observer) noexcept;
