@@ -43,6 +43,19 @@ struct WebViewRecord {
 
 constexpr const char* record_key = "talvenor-webview-record";
 
+// Frees a record on a later turn of the loop: the signal handler running now
+// belongs to it.
+template <class Record>
+void delete_on_next_turn(std::unique_ptr<Record> record) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer dead) -> gboolean {
+        delete static_cast<Record*>(dead);
+        return G_SOURCE_REMOVE;
+      },
+      record.release(), nullptr);
+}
+
 class GtkShellRuntime final : public ShellRuntime {
  public:
   explicit GtkShellRuntime(RuntimeSettings settings)
@@ -125,14 +138,7 @@ class GtkShellRuntime final : public ShellRuntime {
     GtkShellRuntime* runtime = record->runtime;
     const WindowId id = record->id;
     // The record owns the connection being run; release it after this handler.
-    auto owned = std::move(runtime->windows_.extract(id).mapped());
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer dead) -> gboolean {
-          delete static_cast<WindowRecord*>(dead);
-          return G_SOURCE_REMOVE;
-        },
-        owned.release(), nullptr);
+    delete_on_next_turn(std::move(runtime->windows_.extract(id).mapped()));
     if (runtime->observer_) runtime->observer_->on_window_destroyed(id);
   }
 
@@ -142,13 +148,7 @@ class GtkShellRuntime final : public ShellRuntime {
     g_object_set_data(G_OBJECT(record->view), record_key, nullptr);
     auto owned = std::move(runtime->webviews_.extract(record->id).mapped());
     if (owned->tracks_data_store) runtime->contexts_.release(owned->data_store);
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer dead) -> gboolean {
-          delete static_cast<WebViewRecord*>(dead);
-          return G_SOURCE_REMOVE;
-        },
-        owned.release(), nullptr);
+    delete_on_next_turn(std::move(owned));
   }
 
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
