@@ -14,6 +14,7 @@
 #include "commands/core_families.hpp"
 #include "platform/main_thread_call.hpp"
 #include "presentation/default_menu.hpp"
+#include "presentation/drag_event_payload.hpp"
 
 namespace talvenor::app {
 namespace {
@@ -160,7 +161,7 @@ platform::WebViewSpec Application::webview_spec(const WindowOptions& options, st
   wanted.navigation_handler = [this](std::string_view url) { return families_.allows_navigation(url); };
   // Drags become page events on a later turn of the loop; the platform's drag
   // callback does not wait for them. No title listener: the window keeps its title.
-  wanted.drag_handler = [this](presentation::DragEvent event) {
+  wanted.drag_handler = [this](platform::DragEvent event) {
     runtime_.post([this, event = std::move(event)] {
       // A path that is not text cannot be handed to the page: no event then.
       if (auto payload = presentation::drag_event_payload(event)) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/access_authority.hpp"
+#include "bridge/access_authority.hpp"
 #include "app/invoke_key.hpp"
 #include "app/label_registry.hpp"
 #include "app/shell_config.hpp"
@@ -56,7 +56,7 @@ using FamilyFactory =
 // What the launch hands the application object.
 struct ApplicationParts {
   std::unique_ptr<ShellConfig> config;
-  std::unique_ptr<AccessAuthority> access;
+  std::unique_ptr<bridge::AccessAuthority> access;
   InvokeKey invoke_key;
   bridge::BridgeScripts scripts;
   platform::ShellRuntime* runtime = nullptr;
@@ -109,7 +109,7 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
   platform::WebViewSpec webview_spec(const WindowOptions& options, std::string url);
 
   std::unique_ptr<ShellConfig> config_;
-  std::unique_ptr<AccessAuthority> access_;
+  std::unique_ptr<bridge::AccessAuthority> access_;
   InvokeKey invoke_key_;
   bridge::BridgeScripts scripts_;
   platform::ShellRuntime& runtime_;

@@ -5,10 +5,16 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/json_value_errors.hpp"
+#include "bridge/json_value_errors.hpp"
 
 namespace talvenor::app {
 namespace {
+
+using bridge::invalid_length;
+using bridge::invalid_type;
+using bridge::invalid_value;
+using bridge::missing_field;
+using bridge::unknown_field;
 
 constexpr std::string_view colour_forms =
     "a colour: a hex text, an array of 3 or 4 numbers, or an object with red, green, blue and alpha";

@@ -8,17 +8,17 @@ namespace {
 
 struct BuiltConfig {
   std::unique_ptr<ShellConfig> config;
-  std::unique_ptr<AccessAuthority> access;
+  std::unique_ptr<bridge::AccessAuthority> access;
 };
 
 std::expected<BuiltConfig, std::string> build_config(std::string_view entry_url,
-                                                     const std::function<AccessTables()>& tables) {
+                                                     const std::function<bridge::AccessTables()>& tables) {
   auto config = build_shell_config(entry_url);
   if (!config) return std::unexpected(config.error());
   auto built = BuiltConfig{std::make_unique<ShellConfig>(std::move(*config)), nullptr};
-  auto access = AccessAuthority::create(OwnPages{built.config->base_url(), {}}, tables());
+  auto access = bridge::AccessAuthority::create(bridge::OwnPages{built.config->base_url(), {}}, tables());
   if (!access) return std::unexpected(access.error());
-  built.access = std::make_unique<AccessAuthority>(std::move(*access));
+  built.access = std::make_unique<bridge::AccessAuthority>(std::move(*access));
   return built;
 }
 

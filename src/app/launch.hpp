@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/access_authority.hpp"
+#include "bridge/access_authority.hpp"
 #include "app/application.hpp"
 #include "app/shell_config.hpp"
 #include "platform/shell_runtime.hpp"
@@ -26,7 +26,7 @@ struct LaunchSettings {
   std::string_view entry_url;
   std::function<std::expected<NativeLayer, std::string>(const ShellConfig&)> make_native;
   // The access tables compiled into this build.
-  std::function<AccessTables()> access_tables = shipped_access_tables;
+  std::function<bridge::AccessTables()> access_tables = bridge::shipped_access_tables;
   // Families only test and benchmark builds add.
   FamilyFactory extra_families = {};
   std::vector<std::string> arguments = {};

@@ -7,11 +7,20 @@
 #include <vector>
 
 #include "app/colour.hpp"
-#include "app/json_value_errors.hpp"
+#include "bridge/json_value_errors.hpp"
 #include "bridge/json_reader.hpp"
 
 namespace talvenor::app {
 namespace {
+
+using bridge::duplicate_field;
+using bridge::invalid_length;
+using bridge::invalid_type;
+using bridge::invalid_value;
+using bridge::missing_field;
+using bridge::name_alternatives;
+using bridge::unknown_field;
+using bridge::unknown_variant;
 
 using nlohmann::json;
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/json_value_errors.hpp"
+#include "bridge/json_value_errors.hpp"
 #include "bridge/callback_id.hpp"
 #include "bridge/invoke_message.hpp"
 
@@ -85,7 +85,7 @@ struct ArgumentTraits<nlohmann::json> {
 template <>
 struct ArgumentTraits<std::string> {
   static std::expected<std::string, std::string> decode(const nlohmann::json& value) {
-    if (!value.is_string()) return std::unexpected(app::invalid_type(value, "a string"));
+    if (!value.is_string()) return std::unexpected(bridge::invalid_type(value, "a string"));
     return value.get<std::string>();
   }
 };
@@ -93,7 +93,7 @@ struct ArgumentTraits<std::string> {
 template <>
 struct ArgumentTraits<bool> {
   static std::expected<bool, std::string> decode(const nlohmann::json& value) {
-    if (!value.is_boolean()) return std::unexpected(app::invalid_type(value, "a boolean"));
+    if (!value.is_boolean()) return std::unexpected(bridge::invalid_type(value, "a boolean"));
     return value.get<bool>();
   }
 };
@@ -109,14 +109,14 @@ struct ArgumentTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same
     if (value.is_number_unsigned()) {
       const auto n = value.get<std::uint64_t>();
       if (std::in_range<T>(n)) return static_cast<T>(n);
-      return std::unexpected(app::invalid_value(value, expected_name()));
+      return std::unexpected(bridge::invalid_value(value, expected_name()));
     }
     if (value.is_number_integer()) {
       const auto n = value.get<std::int64_t>();
       if (std::in_range<T>(n)) return static_cast<T>(n);
-      return std::unexpected(app::invalid_value(value, expected_name()));
+      return std::unexpected(bridge::invalid_value(value, expected_name()));
     }
-    return std::unexpected(app::invalid_type(value, expected_name()));
+    return std::unexpected(bridge::invalid_type(value, expected_name()));
   }
 };
 
@@ -124,7 +124,7 @@ template <class T>
 struct ArgumentTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static std::expected<T, std::string> decode(const nlohmann::json& value) {
     if (!value.is_number())
-      return std::unexpected(app::invalid_type(value, std::is_same_v<T, float> ? "f32" : "f64"));
+      return std::unexpected(bridge::invalid_type(value, std::is_same_v<T, float> ? "f32" : "f64"));
     return value.get<T>();
   }
 };
@@ -132,7 +132,7 @@ struct ArgumentTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <class T>
 struct ArgumentTraits<std::vector<T>> {
   static std::expected<std::vector<T>, std::string> decode(const nlohmann::json& value) {
-    if (!value.is_array()) return std::unexpected(app::invalid_type(value, "a sequence"));
+    if (!value.is_array()) return std::unexpected(bridge::invalid_type(value, "a sequence"));
     std::vector<T> items;
     items.reserve(value.size());
     for (const auto& item : value) {
@@ -157,7 +157,7 @@ struct ArgumentTraits<std::optional<T>> {
 template <>
 struct ArgumentTraits<ChannelId> {
   static std::expected<ChannelId, std::string> decode(const nlohmann::json& value) {
-    if (!value.is_string()) return std::unexpected(app::invalid_type(value, "a string"));
+    if (!value.is_string()) return std::unexpected(bridge::invalid_type(value, "a string"));
     return parse_channel_value(value.get_ref<const std::string&>());
   }
 };

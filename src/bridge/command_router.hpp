@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/access_authority.hpp"
+#include "bridge/access_authority.hpp"
 #include "bridge/family_registry.hpp"
 #include "bridge/invocation.hpp"
 #include "bridge/invoke_message.hpp"
@@ -25,7 +25,7 @@ class CommandRouter {
  public:
   struct Parts {
     std::string invoke_key;
-    const app::AccessAuthority& access;
+    const bridge::AccessAuthority& access;
     const FamilyRegistry& families;
     const WebViewHost& webviews;
     ApplicationCommands application_commands = {};  // empty: no application command exists
@@ -39,7 +39,7 @@ class CommandRouter {
 
  private:
   std::string invoke_key_;
-  const app::AccessAuthority& access_;
+  const bridge::AccessAuthority& access_;
   const FamilyRegistry& families_;
   const WebViewHost& webviews_;
   ApplicationCommands application_commands_;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/json_value_errors.hpp"
+#include "bridge/json_value_errors.hpp"
 #include "bridge/argument_decoder.hpp"
 #include "bridge/header_values.hpp"
 #include "bridge/json_reader.hpp"
@@ -17,7 +17,7 @@ std::string in_field(std::string text, std::string_view field) {
 }
 
 std::expected<std::string, std::string> string_field(const json& value, std::string_view field) {
-  if (!value.is_string()) return std::unexpected(in_field(app::invalid_type(value, "a string"), field));
+  if (!value.is_string()) return std::unexpected(in_field(bridge::invalid_type(value, "a string"), field));
   return value.get<std::string>();
 }
 
@@ -30,9 +30,9 @@ std::expected<CallbackId, std::string> id_field(const json& value, std::string_v
 std::expected<platform::Headers, std::string> headers_field(const json& value) {
   platform::Headers headers;
   if (value.is_null()) return headers;
-  if (!value.is_object()) return std::unexpected(in_field(app::invalid_type(value, "a map"), "headers"));
+  if (!value.is_object()) return std::unexpected(in_field(bridge::invalid_type(value, "a map"), "headers"));
   for (const auto& [name, entry] : value.items()) {
-    if (!entry.is_string()) return std::unexpected(in_field(app::invalid_type(entry, "a string"), "headers"));
+    if (!entry.is_string()) return std::unexpected(in_field(bridge::invalid_type(entry, "a string"), "headers"));
     const auto& text = entry.get_ref<const std::string&>();
     if (!is_header_name(name) || !is_header_value(text)) {
       return std::unexpected("invalid header `" + name + "` `" + text + "`");
@@ -48,7 +48,7 @@ std::expected<FallbackRecord, std::string> parse_fallback_record(std::string_vie
   auto document = read_json(text, RepeatedMembers::refused_at_top);
   if (!document) return std::unexpected(std::move(document.error()));
   const json& record = *document;
-  if (!record.is_object()) return std::unexpected(app::invalid_type(record, "an IPC message object"));
+  if (!record.is_object()) return std::unexpected(bridge::invalid_type(record, "an IPC message object"));
 
   FallbackRecord result;
   const auto member = [&](std::string_view name) -> const json* {
@@ -57,7 +57,7 @@ std::expected<FallbackRecord, std::string> parse_fallback_record(std::string_vie
   };
 
   const json* cmd = member("cmd");
-  if (cmd == nullptr) return std::unexpected(app::missing_field("cmd"));
+  if (cmd == nullptr) return std::unexpected(bridge::missing_field("cmd"));
   auto cmd_text = string_field(*cmd, "cmd");
   if (!cmd_text) return std::unexpected(std::move(cmd_text.error()));
   result.cmd = std::move(*cmd_text);
@@ -65,19 +65,19 @@ std::expected<FallbackRecord, std::string> parse_fallback_record(std::string_vie
   for (const auto& [name, target] :
        {std::pair{"callback", &result.callback}, std::pair{"error", &result.error}}) {
     const json* value = member(name);
-    if (value == nullptr) return std::unexpected(app::missing_field(name));
+    if (value == nullptr) return std::unexpected(bridge::missing_field(name));
     auto id = id_field(*value, name);
     if (!id) return std::unexpected(std::move(id.error()));
     *target = *id;
   }
 
   const json* payload = member("payload");
-  if (payload == nullptr) return std::unexpected(app::missing_field("payload"));
+  if (payload == nullptr) return std::unexpected(bridge::missing_field("payload"));
   result.payload = *payload;
 
   if (const json* options = member("options"); options != nullptr && !options->is_null()) {
     if (!options->is_object())
-      return std::unexpected(in_field(app::invalid_type(*options, "a map"), "options"));
+      return std::unexpected(in_field(bridge::invalid_type(*options, "a map"), "options"));
     if (const auto headers = options->find("headers"); headers != options->end()) {
       auto read = headers_field(*headers);
       if (!read) return std::unexpected(std::move(read.error()));
@@ -87,14 +87,14 @@ std::expected<FallbackRecord, std::string> parse_fallback_record(std::string_vie
         blocked != options->end() && !blocked->is_null()) {
       if (!blocked->is_boolean()) {
         return std::unexpected(
-            in_field(app::invalid_type(*blocked, "a boolean"), "customProtocolIpcBlocked"));
+            in_field(bridge::invalid_type(*blocked, "a boolean"), "customProtocolIpcBlocked"));
       }
       result.custom_protocol_ipc_blocked = blocked->get<bool>();
     }
   }
 
   const json* key = member("__VARLO_INVOKE_KEY__");
-  if (key == nullptr) return std::unexpected(app::missing_field("__VARLO_INVOKE_KEY__"));
+  if (key == nullptr) return std::unexpected(bridge::missing_field("__VARLO_INVOKE_KEY__"));
   auto key_text = string_field(*key, "__VARLO_INVOKE_KEY__");
   if (!key_text) return std::unexpected(std::move(key_text.error()));
   result.invoke_key = std::move(*key_text);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_grant.hpp"
+#include "bridge/command_grant.hpp"
 #include "bridge/invoke_message.hpp"
 #include "bridge/reply_sink.hpp"
 #include "platform/shell_runtime.hpp"
@@ -19,7 +19,7 @@ struct Invocation {
   std::string command;  // the name inside the family
   InvokeBody body;
   platform::Headers headers;
-  std::vector<app::CommandGrant> grants;  // what the access check matched; may be empty
+  std::vector<bridge::CommandGrant> grants;  // what the access check matched; may be empty
   ReplySink sink;
 };
 

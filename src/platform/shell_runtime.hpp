@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "presentation/drag_event.hpp"
+#include "platform/drag_event.hpp"
 
 namespace talvenor::platform {
 
@@ -136,7 +136,7 @@ struct WebViewSpec {
   std::function<bool(std::string_view url)> navigation_handler;
   // Drags over the web view while drag-and-drop handling is on (the engine
   // then never sees a drag); absent, they are captured all the same.
-  presentation::DragHandler drag_handler;
+  DragHandler drag_handler;
   // Changes of the page's title; absent: nobody follows them.
   std::function<void(std::string title)> title_handler;
   DataStoreChoice data_store;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "presentation/drag_event.hpp"
+#include "platform/drag_event.hpp"
 
 namespace talvenor::presentation {
 
@@ -20,7 +20,7 @@ class ClickCounter {
   explicit ClickCounter(Rule rule) : rule_(rule) {}
 
   // Records a press and returns its click count.
-  unsigned press(unsigned button, std::uint32_t time_ms, ViewPoint at);
+  unsigned press(unsigned button, std::uint32_t time_ms, platform::ViewPoint at);
 
   // The count of the last press of this button: what its release reports.
   unsigned count_of(unsigned button) const { return button == button_ ? count_ : 1; }
@@ -30,7 +30,7 @@ class ClickCounter {
   unsigned button_ = 0;
   unsigned count_ = 0;
   std::uint32_t time_ms_ = 0;
-  ViewPoint at_{};
+  platform::ViewPoint at_{};
 };
 
 }  // namespace talvenor::presentation

@@ -4,13 +4,13 @@
 
 namespace talvenor::presentation {
 
-void DragSession::emit(DragPhase phase, ViewPoint position, bool with_paths) {
+void DragSession::emit(platform::DragPhase phase, platform::ViewPoint position, bool with_paths) {
   if (!handler_) return;
-  handler_(DragEvent{
+  handler_(platform::DragEvent{
       .phase = phase, .paths = with_paths ? paths_ : std::vector<std::string>{}, .position = position});
 }
 
-bool DragSession::motion(ViewPoint position, bool offers_files) {
+bool DragSession::motion(platform::ViewPoint position, bool offers_files) {
   position_ = position;
   switch (state_) {
     case State::outside:
@@ -20,13 +20,13 @@ bool DragSession::motion(ViewPoint position, bool offers_files) {
         return true;
       }
       state_ = State::inside;
-      emit(DragPhase::enter, position, true);
+      emit(platform::DragPhase::enter, position, true);
       return false;
     case State::reading:
       // Entry is reported with the latest position once the paths are known.
       return false;
     case State::inside:
-      emit(DragPhase::over, position, false);
+      emit(platform::DragPhase::over, position, false);
       return false;
   }
   return false;
@@ -37,11 +37,11 @@ bool DragSession::paths_read(std::vector<std::string> paths) {
   if (state_ != State::reading) return false;
   paths_ = std::move(paths);
   state_ = State::inside;
-  emit(DragPhase::enter, position_, true);
+  emit(platform::DragPhase::enter, position_, true);
   if (!drop_pending_) return false;
   drop_pending_ = false;
   state_ = State::outside;
-  emit(DragPhase::drop, drop_position_, true);
+  emit(platform::DragPhase::drop, drop_position_, true);
   return true;
 }
 
@@ -56,15 +56,15 @@ void DragSession::settle() {
   const bool entered = state_ == State::inside;
   state_ = State::outside;
   drop_pending_ = false;
-  if (entered) emit(DragPhase::leave, position_, false);
+  if (entered) emit(platform::DragPhase::leave, position_, false);
 }
 
-DragSession::DropStep DragSession::drop(ViewPoint position, bool offers_files) {
+DragSession::DropStep DragSession::drop(platform::ViewPoint position, bool offers_files) {
   leave_pending_ = false;
   switch (state_) {
     case State::inside:
       state_ = State::outside;
-      emit(DragPhase::drop, position, true);
+      emit(platform::DragPhase::drop, position, true);
       return DropStep::done;
     case State::reading:
       drop_pending_ = true;
@@ -78,7 +78,7 @@ DragSession::DropStep DragSession::drop(ViewPoint position, bool offers_files) {
         return DropStep::read_paths;
       }
       state_ = State::outside;
-      emit(DragPhase::drop, position, true);
+      emit(platform::DragPhase::drop, position, true);
       return DropStep::done;
   }
   return DropStep::done;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "presentation/drag_event.hpp"
+#include "platform/drag_event.hpp"
 
 namespace talvenor::presentation {
 
@@ -14,12 +14,12 @@ namespace talvenor::presentation {
 // a leave reported just before a drop on the same view.
 class DragSession {
  public:
-  explicit DragSession(DragHandler handler) : handler_(std::move(handler)) {}
+  explicit DragSession(platform::DragHandler handler) : handler_(std::move(handler)) {}
 
   // The pointer moved over the view. Returns true when the platform must read
   // the dragged file paths and hand them to paths_read(); entry is reported
   // once they are known.
-  bool motion(ViewPoint position, bool offers_files);
+  bool motion(platform::ViewPoint position, bool offers_files);
 
   // The paths the platform was asked for. Returns true when this completes a
   // drop, which the platform then ends as accepted.
@@ -37,19 +37,19 @@ class DragSession {
     read_paths,  // read the paths and hand them to paths_read()
     wait,        // the paths are already being read; paths_read() completes it
   };
-  DropStep drop(ViewPoint position, bool offers_files);
+  DropStep drop(platform::ViewPoint position, bool offers_files);
 
  private:
   enum class State { outside, reading, inside };
 
-  void emit(DragPhase phase, ViewPoint position, bool with_paths);
+  void emit(platform::DragPhase phase, platform::ViewPoint position, bool with_paths);
 
-  DragHandler handler_;
+  platform::DragHandler handler_;
   State state_ = State::outside;
   bool leave_pending_ = false;
   bool drop_pending_ = false;
-  ViewPoint position_{};
-  ViewPoint drop_position_{};
+  platform::ViewPoint position_{};
+  platform::ViewPoint drop_position_{};
   std::vector<std::string> paths_{};
 };
 

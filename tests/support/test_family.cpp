@@ -72,10 +72,10 @@ bool TestFamily::handle(std::string_view command, bridge::Invocation& invocation
   return true;
 }
 
-app::AccessTables test_access_tables() {
-  const app::CommandGrant everywhere{
-      .scope = std::nullopt, .windows = {"*"}, .webviews = {"*"}, .context = app::LocalContext{}};
-  app::AccessTables tables;
+bridge::AccessTables test_access_tables() {
+  const bridge::CommandGrant everywhere{
+      .scope = std::nullopt, .windows = {"*"}, .webviews = {"*"}, .context = bridge::LocalContext{}};
+  bridge::AccessTables tables;
   tables.allowed.emplace("plugin:test|echo", std::vector{everywhere});
   tables.allowed.emplace("plugin:test|stream", std::vector{everywhere});
   return tables;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/access_authority.hpp"
+#include "bridge/access_authority.hpp"
 #include "bridge/channel_payload_queue.hpp"
 #include "bridge/command_family.hpp"
 #include "bridge/reply_body.hpp"
@@ -41,7 +41,7 @@ bridge::ReplyBody message_of_size(std::uint32_t size, bool raw, std::uint32_t in
 
 // Grants every command of the test family to every window and web view of
 // the application's own pages.
-app::AccessTables test_access_tables();
+bridge::AccessTables test_access_tables();
 
 // Runs each task at once, on the caller's thread.
 class InlineSpawner final : public bridge::TaskSpawner {

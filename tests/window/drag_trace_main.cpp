@@ -12,14 +12,14 @@
 
 #include "app/launch.hpp"
 #include "gtk_test_native.hpp"
-#include "presentation/drag_event.hpp"
+#include "presentation/drag_event_payload.hpp"
 
 namespace {
 
 using namespace talvenor;
 
 bool is_drag_event(std::string_view event) {
-  using presentation::DragPhase;
+  using platform::DragPhase;
   const std::array phases{DragPhase::enter, DragPhase::over, DragPhase::drop, DragPhase::leave};
   return std::ranges::any_of(phases,
                              [&](DragPhase phase) { return presentation::drag_event_name(phase) == event; });

@@ -99,7 +99,7 @@ std::vector<std::string> dragged_paths(GtkSelectionData* data) {
 }
 
 // The pointer's place in the widget, from its position on the screen.
-presentation::ViewPoint point_in_widget(GtkWidget* widget, double x_root, double y_root) {
+platform::ViewPoint point_in_widget(GtkWidget* widget, double x_root, double y_root) {
   int x = 0;
   int y = 0;
   if (GdkWindow* window = gtk_widget_get_window(widget)) gdk_window_get_origin(window, &x, &y);
@@ -360,7 +360,7 @@ class WebViewBehaviours {
     const bool pressed = event.type == GDK_BUTTON_PRESS;
     const bool back = event.button == 8;
     const unsigned bit = back ? presentation::back_button_bit : presentation::forward_button_bit;
-    const presentation::ViewPoint at = point_in_widget(widget, event.x_root, event.y_root);
+    const platform::ViewPoint at = point_in_widget(widget, event.x_root, event.y_root);
     if (pressed) {
       history_held_ |= bit;
     } else {

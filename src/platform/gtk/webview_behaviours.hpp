@@ -7,14 +7,14 @@
 #include <string_view>
 
 #include "platform/shell_runtime.hpp"
-#include "presentation/drag_event.hpp"
+#include "platform/drag_event.hpp"
 
 namespace talvenor::platform::gtk {
 
 // The shell's handlers that the behaviours report to (all may be absent).
 struct WebViewBehaviourHandlers {
   std::function<bool(std::string_view url)> navigation;
-  presentation::DragHandler drag;
+  platform::DragHandler drag;
   std::function<void(std::string title)> title;
 };
 

@@ -24,12 +24,12 @@ struct Shell {
     auto config = build_shell_config(url);
     EXPECT_TRUE(config.has_value());
     auto cfg = std::make_unique<ShellConfig>(std::move(*config));
-    auto access = AccessAuthority::create(OwnPages{cfg->base_url(), {}}, shipped_access_tables());
+    auto access = bridge::AccessAuthority::create(bridge::OwnPages{cfg->base_url(), {}}, bridge::shipped_access_tables());
     auto key = InvokeKey::generate();
     auto scripts = bridge::BridgeScripts::render(key->text());
     auto made = Application::create(ApplicationParts{
         .config = std::move(cfg),
-        .access = std::make_unique<AccessAuthority>(std::move(*access)),
+        .access = std::make_unique<bridge::AccessAuthority>(std::move(*access)),
         .invoke_key = std::move(*key),
         .scripts = std::move(*scripts),
         .runtime = &runtime,

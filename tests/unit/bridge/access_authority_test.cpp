@@ -1,11 +1,11 @@
-#include "app/access_authority.hpp"
+#include "bridge/access_authority.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace talvenor::app {
+namespace talvenor::bridge {
 namespace {
 
 url::Url parse(std::string_view text) { return url::Url::parse(text).value(); }
@@ -206,4 +206,4 @@ TEST(GlobPatternTest, RefusesMalformedSets) {
 }
 
 }  // namespace
-}  // namespace talvenor::app
+}  // namespace talvenor::bridge

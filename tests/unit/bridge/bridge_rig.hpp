@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/access_authority.hpp"
+#include "bridge/access_authority.hpp"
 #include "bridge/channel_family.hpp"
 #include "bridge/command_router.hpp"
 #include "support/fake_webview_host.hpp"
@@ -20,7 +20,7 @@ inline constexpr platform::WebViewId rig_main = 1;
 // "main" whose pages come from https://app.talvenor.com.
 struct BridgeRig {
   BridgeRig()
-      : access(app::AccessAuthority::create(
+      : access(bridge::AccessAuthority::create(
                    {.base = url::Url::parse("https://app.talvenor.com/").value(), .app_schemes = {}},
                    testing::test_access_tables())
                    .value()) {
@@ -38,7 +38,7 @@ struct BridgeRig {
   testing::FakeWebViewHost webviews;
   ChannelPayloadQueue payloads;
   testing::InlineSpawner spawner;
-  app::AccessAuthority access;
+  bridge::AccessAuthority access;
   FamilyRegistry families;
   std::optional<CommandRouter> router;
   std::vector<std::string> log;

@@ -28,7 +28,7 @@ class RecordingFamily final : public CommandFamily {
     return true;
   }
   std::vector<std::string> seen;
-  std::vector<app::CommandGrant> grants;
+  std::vector<bridge::CommandGrant> grants;
   std::string window_label;
 
  private:
@@ -44,10 +44,10 @@ struct Outcome {
 
 class CommandRouterTest : public ::testing::Test {
  protected:
-  explicit CommandRouterTest(app::AccessTables tables = {}) {
+  explicit CommandRouterTest(bridge::AccessTables tables = {}) {
     webviews.add("main", 1, "main");
     webviews.add("side", 2, "main");
-    access.emplace(app::AccessAuthority::create(
+    access.emplace(bridge::AccessAuthority::create(
                        {.base = url::Url::parse("https://app.talvenor.com/").value(), .app_schemes = {}},
                        std::move(tables))
                        .value());
@@ -77,7 +77,7 @@ class CommandRouterTest : public ::testing::Test {
   }
 
   testing::FakeWebViewHost webviews;
-  std::optional<app::AccessAuthority> access;
+  std::optional<bridge::AccessAuthority> access;
   FamilyRegistry families;
   std::shared_ptr<RecordingFamily> webview_family = std::make_shared<RecordingFamily>("webview");
   std::optional<CommandRouter> router;
@@ -131,10 +131,10 @@ TEST_F(CommandRouterTest, GoneWebViewIsAnswered) {
 
 class GrantedRouterTest : public CommandRouterTest {
  protected:
-  static app::AccessTables tables() {
-    const app::CommandGrant main_window{
-        .scope = {}, .windows = {"main"}, .webviews = {}, .context = app::LocalContext{}};
-    app::AccessTables t;
+  static bridge::AccessTables tables() {
+    const bridge::CommandGrant main_window{
+        .scope = {}, .windows = {"main"}, .webviews = {}, .context = bridge::LocalContext{}};
+    bridge::AccessTables t;
     for (const char* key : {"plugin:webview|print", "plugin:webview|print|extra", "plugin:webview|unknown",
                             "plugin:absent|thing", "plugin:webview"}) {
       t.allowed[key] = {main_window};

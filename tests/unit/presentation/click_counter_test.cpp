@@ -5,6 +5,10 @@
 namespace talvenor::presentation {
 namespace {
 
+using platform::DragEvent;
+using platform::DragPhase;
+using platform::ViewPoint;
+
 struct Press {
   unsigned button;
   std::uint32_t time_ms;

@@ -6,6 +6,10 @@
 namespace talvenor::presentation {
 namespace {
 
+using platform::DragEvent;
+using platform::DragPhase;
+using platform::ViewPoint;
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

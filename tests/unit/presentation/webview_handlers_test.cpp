@@ -10,6 +10,10 @@
 namespace talvenor::presentation {
 namespace {
 
+using platform::DragEvent;
+using platform::DragPhase;
+using platform::ViewPoint;
+
 using ::testing::ElementsAre;
 using testing::FakeRuntime;
 
@@ -19,12 +23,12 @@ struct Shell {
     EXPECT_TRUE(config.has_value());
     auto cfg = std::make_unique<app::ShellConfig>(std::move(*config));
     auto access =
-        app::AccessAuthority::create(app::OwnPages{cfg->base_url(), {}}, app::shipped_access_tables());
+        bridge::AccessAuthority::create(bridge::OwnPages{cfg->base_url(), {}}, bridge::shipped_access_tables());
     auto key = app::InvokeKey::generate();
     auto scripts = bridge::BridgeScripts::render(key->text());
     auto made = app::Application::create(app::ApplicationParts{
         .config = std::move(cfg),
-        .access = std::make_unique<app::AccessAuthority>(std::move(*access)),
+        .access = std::make_unique<bridge::AccessAuthority>(std::move(*access)),
         .invoke_key = std::move(*key),
         .scripts = std::move(*scripts),
         .runtime = &runtime,

@@ -1,11 +1,11 @@
-#include "app/glob_pattern.hpp"
+#include "bridge/glob_pattern.hpp"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "bridge/utf8.hpp"
 
-namespace talvenor::app {
+namespace talvenor::bridge {
 namespace {
 
 std::vector<char32_t> characters(std::string_view text) {
@@ -104,4 +104,4 @@ bool GlobPattern::matches(std::string_view text) const {
   return t == tokens_.size();
 }
 
-}  // namespace talvenor::app
+}  // namespace talvenor::bridge

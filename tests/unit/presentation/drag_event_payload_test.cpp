@@ -1,9 +1,13 @@
-#include "presentation/drag_event.hpp"
+#include "presentation/drag_event_payload.hpp"
 
 #include <gtest/gtest.h>
 
 namespace talvenor::presentation {
 namespace {
+
+using platform::DragEvent;
+using platform::DragPhase;
+using platform::ViewPoint;
 
 struct PayloadCase {
   DragEvent event;

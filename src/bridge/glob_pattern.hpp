@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace talvenor::app {
+namespace talvenor::bridge {
 
 // A glob over a whole text, case-sensitive, by Unicode character: "?" one
 // character, "*" any run, "[...]" one character of a set or range, "[!...]"
@@ -34,4 +34,4 @@ class GlobPattern {
   std::vector<Token> tokens_;
 };
 
-}  // namespace talvenor::app
+}  // namespace talvenor::bridge

@@ -1,11 +1,11 @@
-#include "app/access_authority.hpp"
+#include "bridge/access_authority.hpp"
 
 #include <algorithm>
 #include <utility>
 
 #include "bridge/channel_names.hpp"
 
-namespace talvenor::app {
+namespace talvenor::bridge {
 namespace {
 
 std::expected<std::vector<GlobPattern>, std::string> compile_all(const std::vector<std::string>& patterns) {
@@ -124,4 +124,4 @@ std::expected<std::vector<CommandGrant>, std::string> AccessAuthority::gate(std:
   return std::move(grants).value_or(std::vector<CommandGrant>{});
 }
 
-}  // namespace talvenor::app
+}  // namespace talvenor::bridge

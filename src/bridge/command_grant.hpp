@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-namespace talvenor::app {
+namespace talvenor::bridge {
 
 // A grant's context: the application's own pages, or remote pages whose URL
 // (its serialised href) matches a glob pattern.
@@ -28,4 +28,4 @@ struct CommandGrant {
   friend bool operator==(const CommandGrant&, const CommandGrant&) = default;
 };
 
-}  // namespace talvenor::app
+}  // namespace talvenor::bridge

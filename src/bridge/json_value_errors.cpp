@@ -1,6 +1,6 @@
-#include "app/json_value_errors.hpp"
+#include "bridge/json_value_errors.hpp"
 
-namespace talvenor::app {
+namespace talvenor::bridge {
 namespace {
 
 void append_quoted(std::string& text, std::string_view name) {
@@ -71,4 +71,4 @@ std::string duplicate_field(std::string_view name) { return "duplicate field `" 
 
 std::string missing_field(std::string_view name) { return "missing field `" + std::string(name) + "`"; }
 
-}  // namespace talvenor::app
+}  // namespace talvenor::bridge

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace talvenor::app {
+namespace talvenor::bridge {
 
 // The texts with which a typed record read from JSON refuses a value. They name
 // what was found and what was expected, for example
@@ -26,4 +26,4 @@ std::string unknown_variant(std::string_view name, std::span<const std::string_v
 std::string duplicate_field(std::string_view name);
 std::string missing_field(std::string_view name);
 
-}  // namespace talvenor::app
+}  // namespace talvenor::bridge

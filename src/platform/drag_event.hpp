@@ -1,13 +1,10 @@
 #pragma once
 
-#include <expected>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
 #include <vector>
 
-namespace talvenor::presentation {
+namespace talvenor::platform {
 
 // A pointer position in a web view's points, from its top-left corner.
 struct ViewPoint {
@@ -33,12 +30,4 @@ struct DragEvent {
 // block, since the platform's drag callbacks wait for it.
 using DragHandler = std::function<void(DragEvent event)>;
 
-// "varlo://drag-enter", "varlo://drag-over", "varlo://drag-drop", "varlo://drag-leave".
-std::string_view drag_event_name(DragPhase phase);
-
-// The event's page payload: {"paths":[...],"position":{"x":X,"y":Y}} for
-// enter and drop, {"position":{...}} for over, null for leave; positions are
-// written with a fraction ("120.0"). Fails when a path is not UTF-8 text.
-std::expected<nlohmann::json, std::string> drag_event_payload(const DragEvent& event);
-
-}  // namespace talvenor::presentation
+}  // namespace talvenor::platform

@@ -1,28 +1,28 @@
-#include "presentation/drag_event.hpp"
+#include "presentation/drag_event_payload.hpp"
 
 #include "bridge/utf8.hpp"
 
 namespace talvenor::presentation {
 
-std::string_view drag_event_name(DragPhase phase) {
+std::string_view drag_event_name(platform::DragPhase phase) {
   switch (phase) {
-    case DragPhase::enter:
+    case platform::DragPhase::enter:
       return "varlo://drag-enter";
-    case DragPhase::over:
+    case platform::DragPhase::over:
       return "varlo://drag-over";
-    case DragPhase::drop:
+    case platform::DragPhase::drop:
       return "varlo://drag-drop";
-    case DragPhase::leave:
+    case platform::DragPhase::leave:
       return "varlo://drag-leave";
   }
   return {};
 }
 
-std::expected<nlohmann::json, std::string> drag_event_payload(const DragEvent& event) {
-  if (event.phase == DragPhase::leave) return nlohmann::json(nullptr);
+std::expected<nlohmann::json, std::string> drag_event_payload(const platform::DragEvent& event) {
+  if (event.phase == platform::DragPhase::leave) return nlohmann::json(nullptr);
   // Stored as doubles, the numbers are written with a fraction even when whole.
   nlohmann::json payload = {{"position", {{"x", event.position.x}, {"y", event.position.y}}}};
-  if (event.phase == DragPhase::over) return payload;
+  if (event.phase == platform::DragPhase::over) return payload;
   auto& paths = payload["paths"] = nlohmann::json::array();
   for (const auto& path : event.paths) {
     if (!bridge::is_valid_utf8(path)) return std::unexpected("a dragged path is not UTF-8 text");

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_grant.hpp"
-#include "app/glob_pattern.hpp"
+#include "bridge/command_grant.hpp"
+#include "bridge/glob_pattern.hpp"
 #include "url/url.hpp"
 
-namespace talvenor::app {
+namespace talvenor::bridge {
 
 // Grants (or denials) by command key, ordered by key.
 using GrantTable = std::map<std::string, std::vector<CommandGrant>, std::less<>>;
@@ -82,4 +82,4 @@ class AccessAuthority {
 // The tables compiled into the shipped program: nothing granted, nothing denied.
 AccessTables shipped_access_tables();
 
-}  // namespace talvenor::app
+}  // namespace talvenor::bridge
