@@ -272,6 +272,8 @@ void Application::on_window_destroyed(platform::WindowId window) {
   }
 }
 
+void Application::on_window_event(platform::WindowId, const platform::WindowEvent&) {}
+
 void Application::on_exit() { state_ = LifecycleState::ended; }
 
 std::optional<platform::WebViewId> Application::find_webview(std::string_view label) const {

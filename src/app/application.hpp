@@ -93,6 +93,7 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
   void on_ready() override;
   void on_close_requested(platform::WindowId window) override;
   void on_window_destroyed(platform::WindowId window) override;
+  void on_window_event(platform::WindowId window, const platform::WindowEvent& event) override;
   void on_exit() override;
 
   // bridge::WebViewHost

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/drag_event.hpp"
+#include "platform/window_values.hpp"
+#include "platform/window_event.hpp"
 
 namespace talvenor::platform {
 
@@ -48,24 +50,6 @@ using MessageHandler = std::function<void(std::string frame_url, std::string tex
 struct BridgeScript {
   std::string source;
   bool main_frame_only = true;
-};
-
-enum class TitleBarStyle { visible, transparent, overlay };
-enum class Theme { light, dark };
-
-struct Colour {
-  std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
-  friend bool operator==(const Colour&, const Colour&) = default;
-};
-
-struct LogicalSize {
-  double width = 0, height = 0;
-  friend bool operator==(const LogicalSize&, const LogicalSize&) = default;
-};
-
-struct LogicalPosition {
-  double x = 0, y = 0;
-  friend bool operator==(const LogicalPosition&, const LogicalPosition&) = default;
 };
 
 // Everything the native window is made with, before a web view is attached.
@@ -151,6 +135,8 @@ class LoopObserver {
   // The user or the window manager asked to close the window.
   virtual void on_close_requested(WindowId window) = 0;
   virtual void on_window_destroyed(WindowId window) = 0;
+  // Size, position, focus, scale and theme of a live window.
+  virtual void on_window_event(WindowId window, const WindowEvent& event) = 0;
   // The loop ended, or the application is terminating: release what is held.
   virtual void on_exit() = 0;
 };

@@ -87,4 +87,8 @@ void FakeRuntime::user_closes(platform::WindowId window) {
   if (observer_) observer_->on_close_requested(window);
 }
 
+void FakeRuntime::report(platform::WindowId window, const platform::WindowEvent& event) {
+  if (observer_) observer_->on_window_event(window, event);
+}
+
 }  // namespace talvenor::testing

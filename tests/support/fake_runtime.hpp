@@ -40,6 +40,8 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
 
   // Plays the user asking the window manager to close a window.
   void user_closes(platform::WindowId window);
+  // Plays the native window reporting a change.
+  void report(platform::WindowId window, const platform::WindowEvent& event);
   // Runs whatever is queued, as the loop would between events.
   void drain();
 

@@ -139,6 +139,7 @@ TEST(MainThreadCall, FailsInsteadOfHangingOnceTheLoopHasEnded) {
     void on_ready() override {}
     void on_close_requested(platform::WindowId) override {}
     void on_window_destroyed(platform::WindowId) override {}
+    void on_window_event(platform::WindowId, const platform::WindowEvent&) override {}
     void on_exit() override {}
   } observer;
   runtime.request_exit(std::nullopt);
