@@ -154,11 +154,10 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
 
 std::vector<std::string> page_scripts() {
   auto rendered = talvenor::bridge::BridgeScripts::render(floor_invoke_key);
-  auto families = talvenor::commands::make_core_families();
-  if (!rendered || !families) return {};
+  if (!rendered) return {};
   std::vector<std::string> family_scripts;
-  for (const auto& family : *families) {
-    if (auto script = talvenor::bridge::family_page_script(family->name()); script && *script) {
+  for (const auto name : talvenor::commands::core_family_names) {
+    if (auto script = talvenor::bridge::family_page_script(name); script && *script) {
       family_scripts.push_back(**script);
     }
   }

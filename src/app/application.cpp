@@ -14,7 +14,6 @@
 #include "commands/core_families.hpp"
 #include "platform/main_thread_call.hpp"
 #include "presentation/default_menu.hpp"
-#include "presentation/drag_event_payload.hpp"
 
 namespace talvenor::app {
 namespace {
@@ -82,6 +81,8 @@ Application::Application(ApplicationParts parts)
         // Handled on a later turn of the loop, never inside the click.
         runtime_.post([activation] { (void)activation; });
       }),
+      events_(*this),
+      window_events_(events_),
       tasks_(command_threads()) {}
 
 Application::~Application() = default;
@@ -110,7 +111,7 @@ std::expected<std::unique_ptr<Application>, std::string> Application::create(App
 
 std::expected<void, std::string> Application::register_families(
     std::vector<std::shared_ptr<bridge::CommandFamily>> extra) {
-  auto families = commands::make_core_families();
+  auto families = commands::make_core_families({.events = events_, .tasks = tasks_});
   if (!families) return std::unexpected(families.error());
   families->insert(families->end(), extra.begin(), extra.end());
   for (auto& family : *families) {
@@ -161,13 +162,8 @@ platform::WebViewSpec Application::webview_spec(const WindowOptions& options, st
   wanted.navigation_handler = [this](std::string_view url) { return families_.allows_navigation(url); };
   // Drags become page events on a later turn of the loop; the platform's drag
   // callback does not wait for them. No title listener: the window keeps its title.
-  wanted.drag_handler = [this](platform::DragEvent event) {
-    runtime_.post([this, event = std::move(event)] {
-      // A path that is not text cannot be handed to the page: no event then.
-      if (auto payload = presentation::drag_event_payload(event)) {
-        events_.emit(presentation::drag_event_name(event.phase), *payload);
-      }
-    });
+  wanted.drag_handler = [this, label = options.label](platform::DragEvent event) {
+    runtime_.post([this, label, event = std::move(event)] { on_drag(label, event); });
   };
 
   if (options.incognito) {
@@ -236,10 +232,10 @@ std::expected<void, std::string> Application::create_window(const WindowOptions&
       runtime_.close_window(*window);
       return std::unexpected("failed to create window");
     }
-    windows_.insert(options.label, WindowEntry{*window});
-    events_.emit("varlo://window-created", {{"label", options.label}});
+    windows_.insert(options.label, WindowEntry{*window, options.label});
+    window_events_.created(presentation::window_created_event, options.label);
     webviews_.insert(options.label, WebViewEntry{*view, options.label, options.label, *window});
-    events_.emit("varlo://webview-created", {{"label", options.label}});
+    window_events_.created(presentation::webview_created_event, options.label);
     return {};
   });
   return made.get();
@@ -256,25 +252,57 @@ void Application::on_ready() {
 }
 
 void Application::on_close_requested(platform::WindowId window) {
-  // Nothing in this program prevents a close.
+  const auto label = window_label_of(window);
+  if (label && window_events_.close_requested(*label)) return;  // the page closes it when it decides to
   runtime_.close_window(window);
 }
 
 void Application::on_window_destroyed(platform::WindowId window) {
+  const auto label = window_label_of(window);
   windows_.remove_if([window](const WindowEntry& entry) { return entry.id == window; });
+  std::vector<std::string> gone_webviews;
   for (const auto& gone :
        webviews_.remove_if([window](const WebViewEntry& entry) { return entry.window == window; })) {
     payloads_.discard(gone.label);
+    gone_webviews.push_back(gone.label);
   }
+  if (label) window_events_.destroyed(*label, gone_webviews);
   if (windows_.size() == 0 && state_ == LifecycleState::running) {
     state_ = LifecycleState::exiting;
     runtime_.request_exit(std::nullopt);
   }
 }
 
-void Application::on_window_event(platform::WindowId, const platform::WindowEvent&) {}
+void Application::on_window_event(platform::WindowId window, const platform::WindowEvent& event) {
+  if (const auto label = window_label_of(window)) window_events_.window_event(*label, event);
+}
+
+void Application::on_drag(const std::string& webview_label, const platform::DragEvent& event) {
+  const auto webview = webviews_.find(webview_label);
+  if (!webview) return;
+  // Every web view so far fills its window.
+  const auto in_window = webviews_.find_all(
+      [&](const WebViewEntry& entry) { return entry.window == webview->window; });
+  const bool share_label = std::ranges::all_of(
+      in_window, [&](const WebViewEntry& entry) { return entry.label == webview->window_label; });
+  window_events_.window_drag(webview->window_label, share_label, event);
+}
+
+std::optional<std::string> Application::window_label_of(platform::WindowId window) const {
+  const auto found = windows_.find_all([window](const WindowEntry& entry) { return entry.id == window; });
+  if (found.empty()) return std::nullopt;
+  return found.front().label;
+}
 
 void Application::on_exit() { state_ = LifecycleState::ended; }
+
+std::vector<bridge::WebViewHost::Entry> Application::webviews() const {
+  std::vector<Entry> all;
+  for (const auto& webview : webviews_.find_all([](const WebViewEntry&) { return true; })) {
+    all.push_back({webview.label, webview.id});
+  }
+  return all;
+}
 
 std::optional<platform::WebViewId> Application::find_webview(std::string_view label) const {
   auto entry = webviews_.find(label);

@@ -23,11 +23,13 @@
 #include "platform/shell_runtime.hpp"
 #include "presentation/menu_bar_host.hpp"
 #include "presentation/menu_registry.hpp"
+#include "presentation/window_event_emitter.hpp"
 
 namespace talvenor::app {
 
 struct WindowEntry {
   platform::WindowId id = 0;
+  std::string label;
 };
 
 struct WebViewEntry {
@@ -97,6 +99,7 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
   void on_exit() override;
 
   // bridge::WebViewHost
+  std::vector<Entry> webviews() const override;
   std::optional<platform::WebViewId> find_webview(std::string_view label) const override;
   std::optional<std::string> window_label_of(std::string_view webview_label) const override;
   std::expected<void, std::string> evaluate_script(platform::WebViewId webview, std::string script) override;
@@ -108,6 +111,8 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
   std::expected<void, std::string> register_channel_family();
   std::expected<std::string, std::string> resolve_url(const WindowUrl& url) const;
   platform::WebViewSpec webview_spec(const WindowOptions& options, std::string url);
+  std::optional<std::string> window_label_of(platform::WindowId window) const;
+  void on_drag(const std::string& webview_label, const platform::DragEvent& event);
 
   std::unique_ptr<ShellConfig> config_;
   std::unique_ptr<bridge::AccessAuthority> access_;
@@ -122,6 +127,7 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
   presentation::MenuRegistry menus_;
   bridge::ChannelPayloadQueue payloads_;
   commands::EventBus events_;
+  presentation::WindowEventEmitter window_events_;
   LabelRegistry<WindowEntry> windows_;
   LabelRegistry<WebViewEntry> webviews_;
   std::unique_ptr<bridge::CommandRouter> router_;

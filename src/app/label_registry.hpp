@@ -33,6 +33,16 @@ class LabelRegistry {
     return records_.try_emplace(std::move(label), std::move(record)).second;
   }
 
+  // Copies of every record the predicate picks.
+  std::vector<Record> find_all(const std::function<bool(const Record&)>& pick) const {
+    std::vector<Record> found;
+    std::lock_guard lock(records_mutex_);
+    for (const auto& [label, record] : records_) {
+      if (pick(record)) found.push_back(record);
+    }
+    return found;
+  }
+
   // Removes and returns every record the predicate picks.
   std::vector<Record> remove_if(const std::function<bool(const Record&)>& pick) {
     std::vector<Record> removed;

@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/label_text.hpp"
+
 namespace talvenor::app {
 
-inline constexpr std::string_view invalid_label_error =
-    "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`.";
+inline constexpr std::string_view invalid_label_error = bridge::invalid_label_text;
 
 // Every Unicode letter or number is accepted, and "-", "/", ":", "_"; the
 // empty label passes. Text that is not valid UTF-8 is refused.

@@ -5,7 +5,14 @@ namespace talvenor::commands {
 bool CommandTableFamily::handle(std::string_view command, bridge::Invocation& invocation) {
   auto found = commands_.find(command);
   if (found == commands_.end()) return false;
-  found->second(invocation);
+  tasks_.spawn([run = found->second, invocation = std::move(invocation)]() mutable {
+    auto result = run(invocation);
+    if (result) {
+      invocation.sink.succeed_json(*result);
+    } else {
+      invocation.sink.fail(result.error());
+    }
+  });
   return true;
 }
 

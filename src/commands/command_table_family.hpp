@@ -1,23 +1,34 @@
 #pragma once
 
+#include <expected>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "bridge/command_family.hpp"
+#include "bridge/task_pool.hpp"
 
 namespace talvenor::commands {
 
-// A family whose commands are a table looked up by exact name.
+// What a command answers: its JSON result, or the failure text.
+using CommandResult = std::expected<nlohmann::json, std::string>;
+
+// A family whose commands are a table looked up by exact name. Each command
+// runs as a task on the command threads and is answered with its result.
 class CommandTableFamily : public bridge::CommandFamily {
  public:
-  using Command = std::function<void(bridge::Invocation& invocation)>;
+  using Command = std::function<CommandResult(const bridge::Invocation& invocation)>;
   using Table = std::map<std::string, Command, std::less<>>;
 
-  CommandTableFamily(std::string name, Table commands, std::optional<std::string> page_script)
-      : name_(std::move(name)), commands_(std::move(commands)), page_script_(std::move(page_script)) {}
+  CommandTableFamily(std::string name, Table commands, std::optional<std::string> page_script,
+                     bridge::TaskSpawner& tasks)
+      : name_(std::move(name)),
+        commands_(std::move(commands)),
+        page_script_(std::move(page_script)),
+        tasks_(tasks) {}
 
   std::string_view name() const override { return name_; }
   bool handle(std::string_view command, bridge::Invocation& invocation) override;
@@ -27,6 +38,7 @@ class CommandTableFamily : public bridge::CommandFamily {
   std::string name_;
   Table commands_;
   std::optional<std::string> page_script_;
+  bridge::TaskSpawner& tasks_;
 };
 
 }  // namespace talvenor::commands

@@ -1,24 +1,23 @@
 #include "commands/core_families.hpp"
 
-#include <array>
-#include <string_view>
-
 #include "bridge/bridge_scripts.hpp"
 #include "commands/command_table_family.hpp"
+#include "commands/event_family.hpp"
 
 namespace talvenor::commands {
 
-std::expected<std::vector<std::shared_ptr<bridge::CommandFamily>>, std::string> make_core_families() {
-  static constexpr std::array<std::string_view, 8> order = {"path", "event",     "window", "webview",
-                                                            "app",  "resources", "image",  "menu"};
+std::expected<std::vector<std::shared_ptr<bridge::CommandFamily>>, std::string> make_core_families(
+    const CoreServices& services) {
   std::vector<std::shared_ptr<bridge::CommandFamily>> families;
-  for (std::string_view name : order) {
+  for (std::string_view name : core_family_names) {
     auto script = bridge::family_page_script(name);
     if (!script) return std::unexpected(script.error());
-    // The vocabularies join these tables family by family; a page cannot reach
-    // them while the access tables grant nothing.
-    families.push_back(
-        std::make_shared<CommandTableFamily>(std::string(name), CommandTableFamily::Table{}, *script));
+    // The other vocabularies join family by family; a page cannot reach them
+    // while the access tables grant nothing.
+    CommandTableFamily::Table commands;
+    if (name == "event") commands = event_commands(services.events);
+    families.push_back(std::make_shared<CommandTableFamily>(std::string(name), std::move(commands),
+                                                            std::move(*script), services.tasks));
   }
   return families;
 }

@@ -1,29 +1,227 @@
 #include "commands/event_bus.hpp"
 
-#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "bridge/embedded_scripts.hpp"
+#include "bridge/json_text.hpp"
+#include "bridge/script_template.hpp"
+#include "commands/event_name.hpp"
 
 namespace talvenor::commands {
+namespace {
 
-ListenerId EventBus::listen_all(Listener listener) {
-  std::lock_guard lock(listeners_mutex_);
-  const ListenerId id = next_id_++;
-  listeners_.push_back({id, std::move(listener)});
+std::expected<std::string, std::string> render(std::string_view script, bridge::ScriptValues values) {
+  const auto text = bridge::embedded_script(script);
+  if (!text) return std::unexpected("page script " + std::string(script) + " is not built in");
+  return bridge::render_script(*text, values);
+}
+
+// "[3,7]": the ids as the delivery function takes them.
+std::string id_list(const std::vector<ListenerId>& ids) {
+  std::string text;
+  for (const ListenerId id : ids) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(id);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::expected<ListenerId, std::string> EventBus::listen(std::string_view webview_label,
+                                                        platform::WebViewId webview, std::string_view event,
+                                                        const EmitTarget& target, bridge::CallbackId handler) {
+  const ListenerId id = next_id();
+  auto script = render("event_listen", {.raws = {{"listeners_object", std::string(listeners_object_name)},
+                                                 {"event", bridge::to_json_text(std::string(event))},
+                                                 {"id", std::to_string(id)},
+                                                 {"target", to_json_text(target)},
+                                                 {"handler", std::to_string(handler)}}});
+  if (!script) return std::unexpected(std::move(script).error());
+  if (auto handed = webviews_.evaluate_script(webview, std::move(*script)); !handed) {
+    return std::unexpected(std::move(handed).error());
+  }
+  std::lock_guard lock(page_listeners_mutex_);
+  auto by_event = page_listeners_.find(webview_label);
+  if (by_event == page_listeners_.end()) by_event = page_listeners_.try_emplace(std::string(webview_label)).first;
+  auto listeners = by_event->second.find(event);
+  if (listeners == by_event->second.end()) listeners = by_event->second.try_emplace(std::string(event)).first;
+  listeners->second.insert(PageListener{target, id});
   return id;
 }
 
-void EventBus::unlisten(ListenerId id) {
-  std::lock_guard lock(listeners_mutex_);
-  std::erase_if(listeners_, [id](const Entry& entry) { return entry.id == id; });
+void EventBus::unlisten(std::string_view event, ListenerId id) {
+  std::lock_guard lock(page_listeners_mutex_);
+  for (auto& [label, by_event] : page_listeners_) {
+    const auto listeners = by_event.find(event);
+    if (listeners == by_event.end()) continue;
+    std::erase_if(listeners->second, [id](const PageListener& listener) { return listener.id == id; });
+    if (listeners->second.empty()) by_event.erase(listeners);
+  }
 }
 
-void EventBus::emit(std::string_view event, const nlohmann::json& payload) {
-  std::vector<Entry> snapshot;
-  {
-    // Listeners run outside the lock so that they may listen or emit in turn.
-    std::lock_guard lock(listeners_mutex_);
-    snapshot = listeners_;
+void EventBus::drop_page_listeners(std::string_view webview_label) {
+  std::lock_guard lock(page_listeners_mutex_);
+  if (const auto found = page_listeners_.find(webview_label); found != page_listeners_.end()) {
+    page_listeners_.erase(found);
   }
-  for (const auto& entry : snapshot) entry.listener(event, payload);
+}
+
+bool EventBus::has_page_listener(std::string_view event,
+                                 const std::function<bool(const EmitTarget&)>& pick) const {
+  std::lock_guard lock(page_listeners_mutex_);
+  for (const auto& [label, by_event] : page_listeners_) {
+    const auto listeners = by_event.find(event);
+    if (listeners == by_event.end()) continue;
+    for (const auto& listener : listeners->second) {
+      if (pick(listener.target)) return true;
+    }
+  }
+  return false;
+}
+
+ListenerId EventBus::listen_native(std::string event, EmitTarget target, NativeHandler handler) {
+  const ListenerId id = next_id();
+  apply_or_queue(Registration{std::move(event), id, NativeEntry{std::move(target), std::move(handler)}});
+  return id;
+}
+
+void EventBus::unlisten_native(std::string event, ListenerId id) { apply_or_queue(Removal{std::move(event), id}); }
+
+void EventBus::drop_native_handlers(EmitTarget target) { apply_or_queue(Drop{std::move(target)}); }
+
+std::expected<void, std::string> EventBus::emit(std::string_view event, const nlohmann::json& payload) {
+  if (auto valid = check_event_name(event); !valid) return valid;
+  return deliver(Emission{std::string(event), bridge::to_json_text(payload), {}});
+}
+
+std::expected<void, std::string> EventBus::emit_to(const EmitTarget& target, std::string_view event,
+                                                   const nlohmann::json& payload) {
+  if (target.kind == EmitTarget::Kind::any) return emit(event, payload);
+  return emit_filter(event, payload, [target](const EmitTarget& listener) { return reaches(target, listener); });
+}
+
+std::expected<void, std::string> EventBus::emit_filter(std::string_view event, const nlohmann::json& payload,
+                                                       TargetFilter filter) {
+  if (auto valid = check_event_name(event); !valid) return valid;
+  return deliver(Emission{std::string(event), bridge::to_json_text(payload), std::move(filter)});
+}
+
+std::expected<void, std::string> EventBus::deliver(Emission emission) {
+  if (auto delivered = deliver_to_pages(emission); !delivered) return delivered;
+  apply_or_queue(std::move(emission));
+  return {};
+}
+
+std::expected<void, std::string> EventBus::deliver_to_pages(const Emission& emission) {
+  const auto passes = [&](const EmitTarget& target) {
+    return !emission.filter || target.kind == EmitTarget::Kind::any || emission.filter(target);
+  };
+  struct Delivery {
+    platform::WebViewId webview;
+    std::vector<ListenerId> ids;
+  };
+  std::vector<Delivery> deliveries;
+  const auto webviews = webviews_.webviews();
+  {
+    std::lock_guard lock(page_listeners_mutex_);
+    for (const auto& webview : webviews) {
+      const auto by_event = page_listeners_.find(webview.label);
+      if (by_event == page_listeners_.end()) continue;
+      const auto listeners = by_event->second.find(emission.event);
+      if (listeners == by_event->second.end()) continue;
+      Delivery delivery{webview.id, {}};
+      for (const auto& listener : listeners->second) {
+        if (passes(listener.target)) delivery.ids.push_back(listener.id);
+      }
+      deliveries.push_back(std::move(delivery));
+    }
+  }
+  // The scripts are handed over outside the lock: the registry is never held
+  // while the main thread is asked for anything.
+  for (auto& delivery : deliveries) {
+    auto script = render("event_emit", {.raws = {{"delivery_function", std::string(delivery_function_name)},
+                                                 {"event", emission.event},
+                                                 {"payload", emission.payload},
+                                                 {"ids", id_list(delivery.ids)}}});
+    if (!script) return std::unexpected(std::move(script).error());
+    if (auto handed = webviews_.evaluate_script(delivery.webview, std::move(*script)); !handed) return handed;
+  }
+  return {};
+}
+
+bool EventBus::apply_or_queue(PendingOperation operation) {
+  std::unique_lock lock(native_handlers_mutex_);
+  if (native_busy_) {
+    lock.unlock();
+    std::lock_guard pending(pending_mutex_);
+    pending_.push_back(std::move(operation));
+    return false;
+  }
+  const bool called = apply(operation, lock);
+  lock.unlock();
+  // Whatever met the busy table meanwhile is run now, in arrival order.
+  drain_pending();
+  return called;
+}
+
+bool EventBus::apply(PendingOperation& operation, std::unique_lock<std::mutex>& table_lock) {
+  if (auto* registration = std::get_if<Registration>(&operation)) {
+    native_handlers_[registration->event].insert_or_assign(registration->id, std::move(registration->entry));
+    return false;
+  }
+  if (auto* removal = std::get_if<Removal>(&operation)) {
+    const auto handlers = native_handlers_.find(removal->event);
+    if (handlers == native_handlers_.end()) return false;
+    handlers->second.erase(removal->id);
+    if (handlers->second.empty()) native_handlers_.erase(handlers);
+    return false;
+  }
+  if (auto* drop = std::get_if<Drop>(&operation)) {
+    for (auto handlers = native_handlers_.begin(); handlers != native_handlers_.end();) {
+      std::erase_if(handlers->second, [&](const auto& entry) { return entry.second.target == drop->target; });
+      handlers = handlers->second.empty() ? native_handlers_.erase(handlers) : std::next(handlers);
+    }
+    return false;
+  }
+
+  auto& emission = std::get<Emission>(operation);
+  const auto handlers = native_handlers_.find(emission.event);
+  if (handlers == native_handlers_.end()) return false;
+  std::vector<std::pair<ListenerId, NativeHandler>> chosen;
+  for (const auto& [id, entry] : handlers->second) {
+    const bool passes = !emission.filter || entry.target.kind == EmitTarget::Kind::any || emission.filter(entry.target);
+    if (passes) chosen.emplace_back(id, entry.handler);
+  }
+  if (chosen.empty()) return false;
+  native_busy_ = true;
+  table_lock.unlock();
+  for (const auto& [id, handler] : chosen) handler(id, emission.payload);
+  table_lock.lock();
+  native_busy_ = false;
+  return true;
+}
+
+void EventBus::drain_pending() {
+  for (;;) {
+    std::deque<PendingOperation> batch;
+    {
+      std::lock_guard pending(pending_mutex_);
+      if (pending_.empty()) return;
+      batch.swap(pending_);
+    }
+    std::unique_lock lock(native_handlers_mutex_);
+    if (native_busy_) {
+      // Another thread is calling handlers; it drains when it is done.
+      lock.unlock();
+      std::lock_guard pending(pending_mutex_);
+      pending_.insert(pending_.begin(), std::make_move_iterator(batch.begin()),
+                      std::make_move_iterator(batch.end()));
+      return;
+    }
+    for (auto& operation : batch) apply(operation, lock);
+  }
 }
 
 }  // namespace talvenor::commands

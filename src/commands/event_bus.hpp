@@ -1,36 +1,129 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <expected>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <variant>
 
-#include <nlohmann/json.hpp>
+#include "bridge/callback_id.hpp"
+#include "bridge/webview_host.hpp"
+#include "commands/emit_target.hpp"
 
 namespace talvenor::commands {
 
 using ListenerId = std::uint32_t;
 
-// Named events with JSON payloads. Native listeners hear every event; page
-// listeners are reached through the event family.
+// Page-global names the page half of the bus lives under.
+inline constexpr std::string_view listeners_object_name = "__internal_unstable_listeners_object_id__";
+inline constexpr std::string_view delivery_function_name = "__internal_unstable_listeners_function_id__";
+
+// Named events with JSON payloads, addressed by target. Page listeners are
+// kept in two halves: here, which web view listens to what (deciding who
+// receives an event), and in each page, the table that maps a listener to its
+// callback (the scripts this class writes). Native handlers are called in
+// the process. Safe to use from any thread.
 class EventBus {
  public:
-  using Listener = std::function<void(std::string_view event, const nlohmann::json& payload)>;
+  // Receives the listener's id and the payload as compact JSON text.
+  using NativeHandler = std::function<void(ListenerId id, std::string_view payload)>;
+  using TargetFilter = std::function<bool(const EmitTarget& listener)>;
 
-  ListenerId listen_all(Listener listener);
-  void unlisten(ListenerId id);
-  void emit(std::string_view event, const nlohmann::json& payload);
+  explicit EventBus(bridge::WebViewHost& webviews) : webviews_(webviews) {}
+
+  // Page listeners. listen() takes the next id, writes the listener into the
+  // page and, once that is handed over, registers it; on failure the id stays
+  // used and nothing is registered.
+  std::expected<ListenerId, std::string> listen(std::string_view webview_label, platform::WebViewId webview,
+                                                std::string_view event, const EmitTarget& target,
+                                                bridge::CallbackId handler);
+  // Forgets every page listener with this id under this event name.
+  void unlisten(std::string_view event, ListenerId id);
+  void drop_page_listeners(std::string_view webview_label);
+  // Whether a page listener for the event has exactly this target.
+  bool has_page_listener(std::string_view event, const std::function<bool(const EmitTarget&)>& pick) const;
+
+  // Native handlers.
+  ListenerId listen_native(std::string event, EmitTarget target, NativeHandler handler);
+  void unlisten_native(std::string event, ListenerId id);
+  // Removes the handlers registered with exactly this target.
+  void drop_native_handlers(EmitTarget target);
+
+  // Delivery. Event names are checked first; an evaluation that cannot be
+  // handed to a web view stops the emission with the runtime's error.
+  std::expected<void, std::string> emit(std::string_view event, const nlohmann::json& payload);
+  std::expected<void, std::string> emit_to(const EmitTarget& target, std::string_view event,
+                                           const nlohmann::json& payload);
+  // To listeners for any, and to those whose target passes the filter.
+  std::expected<void, std::string> emit_filter(std::string_view event, const nlohmann::json& payload,
+                                               TargetFilter filter);
 
  private:
-  struct Entry {
-    ListenerId id;
-    Listener listener;
+  struct PageListener {
+    EmitTarget target;
+    ListenerId id = 0;
+    friend auto operator<=>(const PageListener& a, const PageListener& b) { return a.id <=> b.id; }
+    friend bool operator==(const PageListener& a, const PageListener& b) { return a.id == b.id; }
   };
-  std::mutex listeners_mutex_;  // guards listeners_ and next_id_
-  std::vector<Entry> listeners_;
-  ListenerId next_id_ = 1;
+  using PageListeners = std::map<std::string, std::map<std::string, std::set<PageListener>, std::less<>>,
+                                 std::less<>>;
+
+  struct NativeEntry {
+    EmitTarget target;
+    NativeHandler handler;
+  };
+  using NativeHandlers = std::map<std::string, std::map<ListenerId, NativeEntry>, std::less<>>;
+
+  struct Emission {
+    std::string event;
+    std::string payload;
+    TargetFilter filter;  // empty: every handler
+  };
+  struct Registration {
+    std::string event;
+    ListenerId id;
+    NativeEntry entry;
+  };
+  struct Removal {
+    std::string event;
+    ListenerId id;
+  };
+  struct Drop {
+    EmitTarget target;
+  };
+  using PendingOperation = std::variant<Emission, Registration, Removal, Drop>;
+
+  ListenerId next_id() { return next_id_.fetch_add(1, std::memory_order_relaxed); }
+  std::expected<void, std::string> deliver(Emission emission);
+  std::expected<void, std::string> deliver_to_pages(const Emission& emission);
+  // Runs the operation unless the handler table is busy, in which case it
+  // waits in the pending queue. Returns whether a handler was called.
+  bool apply_or_queue(PendingOperation operation);
+  bool apply(PendingOperation& operation, std::unique_lock<std::mutex>& table_lock);
+  void drain_pending();
+
+  bridge::WebViewHost& webviews_;
+  std::atomic<ListenerId> next_id_{0};
+
+  mutable std::mutex page_listeners_mutex_;  // guards page_listeners_
+  PageListeners page_listeners_;
+
+  // Guards native_handlers_ and native_busy_. Handlers run with the table
+  // marked busy but unlocked, so a handler that emits or registers finds it
+  // busy and queues its operation instead of deadlocking.
+  std::mutex native_handlers_mutex_;
+  NativeHandlers native_handlers_;
+  bool native_busy_ = false;
+
+  std::mutex pending_mutex_;  // guards pending_
+  std::deque<PendingOperation> pending_;
 };
 
 }  // namespace talvenor::commands

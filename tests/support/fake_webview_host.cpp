@@ -7,7 +7,7 @@ namespace talvenor::testing {
 
 void FakeWebViewHost::add(std::string label, platform::WebViewId id, std::string window_label) {
   std::scoped_lock lock(mutex_);
-  webviews_.insert_or_assign(std::move(label), Entry{id, std::move(window_label)});
+  webviews_.insert_or_assign(std::move(label), Record{id, std::move(window_label)});
 }
 
 void FakeWebViewHost::remove(std::string_view label) {
@@ -37,6 +37,13 @@ std::vector<std::string> FakeWebViewHost::scripts_for(platform::WebViewId webvie
 void FakeWebViewHost::clear_scripts() {
   std::scoped_lock lock(mutex_);
   scripts_.clear();
+}
+
+std::vector<FakeWebViewHost::Entry> FakeWebViewHost::webviews() const {
+  std::scoped_lock lock(mutex_);
+  std::vector<Entry> all;
+  for (const auto& [label, entry] : webviews_) all.push_back({label, entry.id});
+  return all;
 }
 
 std::optional<platform::WebViewId> FakeWebViewHost::find_webview(std::string_view label) const {

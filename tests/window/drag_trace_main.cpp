@@ -2,11 +2,8 @@
 // the shell puts on its event bus is also written on standard error, one line
 // each, as "drag-event " + {"event":NAME,"payload":PAYLOAD}. No page can
 // listen to these events in this program, so the tests read them here.
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -18,18 +15,16 @@ namespace {
 
 using namespace talvenor;
 
-bool is_drag_event(std::string_view event) {
+void trace_drags(commands::EventBus& bus) {
   using platform::DragPhase;
-  const std::array phases{DragPhase::enter, DragPhase::over, DragPhase::drop, DragPhase::leave};
-  return std::ranges::any_of(phases,
-                             [&](DragPhase phase) { return presentation::drag_event_name(phase) == event; });
-}
-
-void trace(std::string_view event, const nlohmann::json& payload) {
-  if (!is_drag_event(event)) return;
-  const nlohmann::json line = {{"event", event}, {"payload", payload}};
-  std::fprintf(stderr, "drag-event %s\n", line.dump().c_str());
-  std::fflush(stderr);
+  for (const DragPhase phase : {DragPhase::enter, DragPhase::over, DragPhase::drop, DragPhase::leave}) {
+    const std::string name(presentation::drag_event_name(phase));
+    bus.listen_native(name, commands::EmitTarget::any(), [name](commands::ListenerId, std::string_view payload) {
+      std::fprintf(stderr, "drag-event {\"event\":\"%s\",\"payload\":%.*s}\n", name.c_str(),
+                   static_cast<int>(payload.size()), payload.data());
+      std::fflush(stderr);
+    });
+  }
 }
 
 }  // namespace
@@ -41,7 +36,7 @@ int main(int argc, char** argv) {
       // Adds no family: only listens.
       .extra_families =
           [](const app::FamilyServices& services) -> std::vector<std::shared_ptr<bridge::CommandFamily>> {
-        services.events.listen_all(trace);
+        trace_drags(services.events);
         return {};
       },
       .arguments = std::vector<std::string>(argv, argv + argc),

@@ -8,6 +8,7 @@
 #include "app/launch.hpp"
 #include "platform/main_thread_call.hpp"
 #include "presentation/menu_clickable_entry.hpp"
+#include "support/event_recorder.hpp"
 #include "support/fake_runtime.hpp"
 
 namespace talvenor::app {
@@ -42,9 +43,7 @@ struct Shell {
     });
     EXPECT_TRUE(made.has_value()) << made.error();
     app = std::move(*made);
-    app->events().listen_all([this](std::string_view event, const nlohmann::json& payload) {
-      events.push_back(std::string(event) + " " + payload.dump());
-    });
+    events.listen(app->events(), {"varlo://window-created", "varlo://webview-created"});
   }
 
   WindowOptions options(std::string label, std::string url = "index.html") {
@@ -56,7 +55,7 @@ struct Shell {
 
   FakeRuntime runtime;
   std::unique_ptr<Application> app;
-  std::vector<std::string> events;
+  testing::EventRecorder events;
 };
 
 TEST(Launch, RegistersTheFamiliesInOrderWithTheChannelFamilyLast) {
@@ -100,7 +99,7 @@ TEST(Launch, TheConfiguredWindowIsTheMainWindowAtTheEntryUrl) {
 TEST(Launch, CreationNoticesCarryTheLabel) {
   Shell shell;
   shell.runtime.run(*shell.app);
-  EXPECT_THAT(shell.events, ElementsAre(R"(varlo://window-created {"label":"main"})",
+  EXPECT_THAT(shell.events.heard(), ElementsAre(R"(varlo://window-created {"label":"main"})",
                                         R"(varlo://webview-created {"label":"main"})"));
 }
 

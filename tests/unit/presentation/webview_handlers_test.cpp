@@ -5,6 +5,7 @@
 
 #include "app/application.hpp"
 #include "app/launch.hpp"
+#include "support/event_recorder.hpp"
 #include "support/fake_runtime.hpp"
 
 namespace talvenor::presentation {
@@ -36,14 +37,13 @@ struct Shell {
     });
     EXPECT_TRUE(made.has_value()) << made.error();
     application = std::move(*made);
-    application->events().listen_all([this](std::string_view name, const nlohmann::json& payload) {
-      if (name.starts_with("varlo://drag-")) events.push_back(std::string(name) + " " + payload.dump());
-    });
+    events.listen(application->events(),
+                  {"varlo://drag-enter", "varlo://drag-over", "varlo://drag-drop", "varlo://drag-leave"});
   }
 
   FakeRuntime runtime;
   std::unique_ptr<app::Application> application;
-  std::vector<std::string> events;
+  testing::EventRecorder events;
 };
 
 TEST(WebViewHandlers, DragsBecomeEventsOnALaterTurnOfTheLoop) {
@@ -52,14 +52,14 @@ TEST(WebViewHandlers, DragsBecomeEventsOnALaterTurnOfTheLoop) {
     const auto& drag = runtime.webviews.at(0).wanted.drag_handler;
     ASSERT_TRUE(drag);
     drag({DragPhase::enter, {"/home/ana/plan.csv"}, {120, 45}});
-    EXPECT_TRUE(shell.events.empty());  // the platform's callback does not wait for delivery
+    EXPECT_TRUE(shell.events.heard().empty());  // the platform's callback does not wait for delivery
     drag({DragPhase::over, {}, {121, 46}});
     drag({DragPhase::drop, {"/home/ana/plan.csv", "/tmp/bad\xff"}, {121, 46}});  // not text: dropped
     drag({DragPhase::leave, {}, {}});
   };
   shell.runtime.run(*shell.application);
   EXPECT_THAT(
-      shell.events,
+      shell.events.heard(),
       ElementsAre(R"(varlo://drag-enter {"paths":["/home/ana/plan.csv"],"position":{"x":120.0,"y":45.0}})",
                   R"(varlo://drag-over {"position":{"x":121.0,"y":46.0}})", "varlo://drag-leave null"));
 }
