@@ -27,6 +27,11 @@ std::string id_list(const std::vector<ListenerId>& ids) {
   return text;
 }
 
+// Never throws: text that is not UTF-8 is written with U+FFFD.
+std::string compact(const Payload& payload) {
+  return payload.dump(-1, ' ', false, Payload::error_handler_t::replace);
+}
+
 }  // namespace
 
 std::expected<ListenerId, std::string> EventBus::listen(std::string_view webview_label,
@@ -91,21 +96,21 @@ void EventBus::unlisten_native(std::string event, ListenerId id) { apply_or_queu
 
 void EventBus::drop_native_handlers(EmitTarget target) { apply_or_queue(Drop{std::move(target)}); }
 
-std::expected<void, std::string> EventBus::emit(std::string_view event, const nlohmann::json& payload) {
+std::expected<void, std::string> EventBus::emit(std::string_view event, const Payload& payload) {
   if (auto valid = check_event_name(event); !valid) return valid;
-  return deliver(Emission{std::string(event), bridge::to_json_text(payload), {}});
+  return deliver(Emission{std::string(event), compact(payload), {}});
 }
 
 std::expected<void, std::string> EventBus::emit_to(const EmitTarget& target, std::string_view event,
-                                                   const nlohmann::json& payload) {
+                                                   const Payload& payload) {
   if (target.kind == EmitTarget::Kind::any) return emit(event, payload);
   return emit_filter(event, payload, [target](const EmitTarget& listener) { return reaches(target, listener); });
 }
 
-std::expected<void, std::string> EventBus::emit_filter(std::string_view event, const nlohmann::json& payload,
+std::expected<void, std::string> EventBus::emit_filter(std::string_view event, const Payload& payload,
                                                        TargetFilter filter) {
   if (auto valid = check_event_name(event); !valid) return valid;
-  return deliver(Emission{std::string(event), bridge::to_json_text(payload), std::move(filter)});
+  return deliver(Emission{std::string(event), compact(payload), std::move(filter)});
 }
 
 std::expected<void, std::string> EventBus::deliver(Emission emission) {

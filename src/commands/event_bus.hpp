@@ -21,6 +21,9 @@ namespace talvenor::commands {
 
 using ListenerId = std::uint32_t;
 
+// An event's payload; its members keep the order they were written in.
+using Payload = nlohmann::ordered_json;
+
 // Page-global names the page half of the bus lives under.
 inline constexpr std::string_view listeners_object_name = "__internal_unstable_listeners_object_id__";
 inline constexpr std::string_view delivery_function_name = "__internal_unstable_listeners_function_id__";
@@ -58,11 +61,11 @@ class EventBus {
 
   // Delivery. Event names are checked first; an evaluation that cannot be
   // handed to a web view stops the emission with the runtime's error.
-  std::expected<void, std::string> emit(std::string_view event, const nlohmann::json& payload);
+  std::expected<void, std::string> emit(std::string_view event, const Payload& payload);
   std::expected<void, std::string> emit_to(const EmitTarget& target, std::string_view event,
-                                           const nlohmann::json& payload);
+                                           const Payload& payload);
   // To listeners for any, and to those whose target passes the filter.
-  std::expected<void, std::string> emit_filter(std::string_view event, const nlohmann::json& payload,
+  std::expected<void, std::string> emit_filter(std::string_view event, const Payload& payload,
                                                TargetFilter filter);
 
  private:

@@ -12,7 +12,7 @@ namespace {
 
 using commands::EmitTarget;
 
-nlohmann::json physical_size(const platform::LogicalSize& size, double scale) {
+commands::Payload physical_size(const platform::LogicalSize& size, double scale) {
   return {{"width", physical_length(size.width, scale)}, {"height", physical_length(size.height, scale)}};
 }
 
@@ -34,7 +34,7 @@ commands::EventBus::TargetFilter webview_listeners(const std::string& label) {
 }  // namespace
 
 void WindowEventEmitter::to_window(const std::string& window_label, std::string_view event,
-                                   const nlohmann::json& payload) {
+                                   const commands::Payload& payload) {
   // Nobody to tell when the loop is ending; the window goes on all the same.
   (void)bus_.emit_filter(event, payload, window_listeners(window_label));
 }

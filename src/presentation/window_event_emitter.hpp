@@ -56,7 +56,7 @@ class WindowEventEmitter {
     std::optional<platform::Theme> theme;
   };
 
-  void to_window(const std::string& window_label, std::string_view event, const nlohmann::json& payload);
+  void to_window(const std::string& window_label, std::string_view event, const commands::Payload& payload);
   void moved(const std::string& window_label, const platform::WindowMoved& move);
 
   commands::EventBus& bus_;

@@ -1,0 +1,163 @@
+#include "commands/event_bus.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/fake_webview_host.hpp"
+
+namespace talvenor::commands {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr platform::WebViewId main_view = 1;
+constexpr platform::WebViewId side_view = 2;
+
+std::string delivery(std::string_view event, std::string_view payload, std::string_view ids) {
+  return "(function () {\n  const deliver = window['__internal_unstable_listeners_function_id__'];\n"
+         "  if (deliver) deliver({ event: '" +
+         std::string(event) + "', payload: " + std::string(payload) + " }, [" + std::string(ids) + "]);\n})();\n";
+}
+
+struct Bus {
+  Bus() {
+    webviews.add("main", main_view, "main");
+    webviews.add("side", side_view, "main");
+  }
+  ListenerId listen(std::string_view webview, std::string_view event, const EmitTarget& target) {
+    const auto id = webviews.find_webview(webview).value();
+    return bus.listen(webview, id, event, target, 77).value();
+  }
+  testing::FakeWebViewHost webviews;
+  EventBus bus{webviews};
+};
+
+TEST(EventBus, ListenerIdsStartAtZeroAndAreNeverReused) {
+  Bus b;
+  EXPECT_EQ(b.listen("main", "a", EmitTarget::any()), 0u);
+  EXPECT_EQ(b.listen("main", "a", EmitTarget::any()), 1u);
+  b.bus.unlisten("a", 1);
+  b.webviews.fail_evaluation("runtime error: the event loop is not running");
+  EXPECT_EQ(b.bus.listen("main", main_view, "a", EmitTarget::any(), 5).error(),
+            "runtime error: the event loop is not running");
+  b.webviews.fail_evaluation(std::nullopt);
+  // The failed listen used id 2 and registered nothing.
+  EXPECT_EQ(b.listen("main", "a", EmitTarget::any()), 3u);
+  b.webviews.clear_scripts();
+  ASSERT_TRUE(b.bus.emit("a", nullptr));
+  EXPECT_THAT(b.webviews.scripts_for(main_view), ElementsAre(delivery("a", "null", "0,3")));
+}
+
+TEST(EventBus, ListenWritesTheListenerIntoTheCallingPage) {
+  Bus b;
+  b.listen("side", "größe", EmitTarget::window("main"));
+  const auto scripts = b.webviews.scripts_for(side_view);
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_THAT(scripts[0], ::testing::HasSubstr("const tableName = '__internal_unstable_listeners_object_id__';"));
+  EXPECT_THAT(scripts[0], ::testing::HasSubstr("const event = \"größe\";"));
+  EXPECT_THAT(scripts[0], ::testing::HasSubstr(
+                              "Object.defineProperty(table[event], '0', {\n"
+                              "    value: { target: {\"kind\":\"Window\",\"label\":\"main\"}, handlerId: 77 },"));
+}
+
+TEST(EventBus, EmitDeliversToEveryPageThatListensWithThePayloadVerbatim) {
+  Bus b;
+  b.listen("main", "e", EmitTarget::app());
+  b.listen("side", "e", EmitTarget::webview("side"));
+  b.listen("side", "other", EmitTarget::any());
+  b.webviews.clear_scripts();
+  ASSERT_TRUE(b.bus.emit("e", {{"a", 1.5}, {"s", "x'y"}}));
+  EXPECT_THAT(b.webviews.scripts_for(main_view), ElementsAre(delivery("e", R"({"a":1.5,"s":"x'y"})", "0")));
+  EXPECT_THAT(b.webviews.scripts_for(side_view), ElementsAre(delivery("e", R"({"a":1.5,"s":"x'y"})", "1")));
+}
+
+TEST(EventBus, EmitToFiltersByTargetAndStillCallsPagesWhereNoneMatched) {
+  Bus b;
+  b.listen("main", "e", EmitTarget::any());                 // 0
+  b.listen("main", "e", EmitTarget::any_label("main"));     // 1
+  b.listen("main", "e", EmitTarget::window("main"));        // 2
+  b.listen("main", "e", EmitTarget::webview("main"));       // 3
+  b.listen("main", "e", EmitTarget::app());                 // 4
+  b.listen("side", "e", EmitTarget::webview_window("x"));   // 5
+  b.webviews.clear_scripts();
+  ASSERT_TRUE(b.bus.emit_to(EmitTarget::window("main"), "e", nullptr));
+  EXPECT_THAT(b.webviews.scripts_for(main_view), ElementsAre(delivery("e", "null", "0,1,2")));
+  EXPECT_THAT(b.webviews.scripts_for(side_view), ElementsAre(delivery("e", "null", "")));
+  b.webviews.clear_scripts();
+  ASSERT_TRUE(b.bus.emit_to(EmitTarget::any_label("main"), "e", nullptr));
+  EXPECT_THAT(b.webviews.scripts_for(main_view), ElementsAre(delivery("e", "null", "0,1,2,3")));
+}
+
+TEST(EventBus, UnlistenAndDroppedWebViewsStopDeliveries) {
+  Bus b;
+  const auto first = b.listen("main", "e", EmitTarget::any());
+  b.listen("side", "e", EmitTarget::any());
+  b.bus.unlisten("e", 999);  // no such id: nothing happens
+  b.bus.unlisten("e", first);
+  b.bus.drop_page_listeners("side");
+  b.webviews.clear_scripts();
+  ASSERT_TRUE(b.bus.emit("e", nullptr));
+  EXPECT_THAT(b.webviews.scripts(), IsEmpty());
+}
+
+TEST(EventBus, AFailedHandOverStopsTheEmission) {
+  Bus b;
+  b.listen("main", "e", EmitTarget::any());
+  b.webviews.fail_evaluation("runtime error: gone");
+  EXPECT_EQ(b.bus.emit("e", nullptr).error(), "runtime error: gone");
+  EXPECT_EQ(b.bus.emit("bad name", nullptr).error(),
+            "only alphanumeric, '-', '/', ':', '_' permitted for event names: bad name");
+}
+
+TEST(EventBus, PageListenerQueryForTheClosePreventRule) {
+  Bus b;
+  b.listen("side", "varlo://close-requested", EmitTarget::any());
+  const auto own = [](const EmitTarget& t) { return t.kind == EmitTarget::Kind::window && t.label == "main"; };
+  EXPECT_FALSE(b.bus.has_page_listener("varlo://close-requested", own));
+  b.listen("side", "varlo://close-requested", EmitTarget::window("main"));
+  EXPECT_TRUE(b.bus.has_page_listener("varlo://close-requested", own));
+  EXPECT_FALSE(b.bus.has_page_listener("varlo://destroyed", own));
+}
+
+TEST(EventBus, NativeHandlersHearTheirTargetsAndAreDroppedByTarget) {
+  Bus b;
+  std::vector<std::string> heard;
+  const auto record = [&](std::string tag) {
+    return [&heard, tag](ListenerId id, std::string_view payload) {
+      heard.push_back(tag + "#" + std::to_string(id) + " " + std::string(payload));
+    };
+  };
+  b.bus.listen_native("e", EmitTarget::window("main"), record("window"));
+  b.bus.listen_native("e", EmitTarget::app(), record("app"));
+  b.bus.listen_native("e", EmitTarget::any(), record("any"));
+  ASSERT_TRUE(b.bus.emit_to(EmitTarget::window("main"), "e", 7));
+  EXPECT_THAT(heard, ElementsAre("window#0 7", "any#2 7"));
+  heard.clear();
+  b.bus.drop_native_handlers(EmitTarget::window("main"));
+  b.bus.unlisten_native("e", 2);
+  ASSERT_TRUE(b.bus.emit("e", "x"));
+  EXPECT_THAT(heard, ElementsAre("app#1 \"x\""));
+}
+
+// A handler that emits, registers or removes finds the table busy: what it
+// asked for waits and runs, in arrival order, once the handlers are done.
+TEST(EventBus, WorkAskedForFromInsideAHandlerRunsAfterItInArrivalOrder) {
+  Bus b;
+  std::vector<std::string> heard;
+  b.bus.listen_native("second", EmitTarget::any(),
+                      [&](ListenerId, std::string_view payload) { heard.push_back("second " + std::string(payload)); });
+  b.bus.listen_native("first", EmitTarget::any(), [&](ListenerId, std::string_view) {
+    heard.push_back("first begins");
+    ASSERT_TRUE(b.bus.emit("second", 1));
+    b.bus.listen_native("second", EmitTarget::any(),
+                        [&](ListenerId, std::string_view payload) { heard.push_back("late " + std::string(payload)); });
+    ASSERT_TRUE(b.bus.emit("second", 2));
+    heard.push_back("first ends");
+  });
+  ASSERT_TRUE(b.bus.emit("first", nullptr));
+  EXPECT_THAT(heard, ElementsAre("first begins", "first ends", "second 1", "second 2", "late 2"));
+}
+
+}  // namespace
+}  // namespace talvenor::commands
