@@ -254,7 +254,9 @@ void Application::on_ready() {
 void Application::on_close_requested(platform::WindowId window) {
   const auto label = window_label_of(window);
   if (label && window_events_.close_requested(*label)) return;  // the page closes it when it decides to
-  runtime_.close_window(window);
+  // On the next turn, so that the pages' listeners are handed the request
+  // before the window and its web views go.
+  if (!runtime_.post([this, window] { runtime_.close_window(window); })) runtime_.close_window(window);
 }
 
 void Application::on_window_destroyed(platform::WindowId window) {

@@ -279,6 +279,28 @@ class Session:
             self.server.__exit__(*exc)
 
 
+def xdotool(display, *args):
+    subprocess.run(["xdotool", *args], env=display.env(), check=True)
+
+
+class DragSource:
+    """Another program offering files or text to drag, as a file manager or
+    an editor would, in a small window at the screen's top-left corner."""
+
+    def __init__(self, display, kind, items):
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "drag_source.py"), kind, *items],
+            env=display.env(), stdout=subprocess.PIPE, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise AssertionError("the drag source did not start")
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(5)
+        self.process.stdout.close()
+
+
+
 def find_report(server, **match):
     """The first report the page sent whose parameters hold the given values."""
     with server.lock:

@@ -56,3 +56,7 @@ add_test(NAME window.bridge_bench_harness
                  --port ${TALVENOR_E2E_PORT})
 set_tests_properties(window.bridge_bench_harness PROPERTIES
   LABELS window TIMEOUT 180 RESOURCE_LOCK talvenor_e2e_port ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+
+talvenor_add_window_test(events test_events)
+set_property(TEST window.events APPEND PROPERTY ENVIRONMENT
+  "TALVENOR_BRIDGE_E2E_BINARY=$<TARGET_FILE:talvenor_bridge_e2e>")

@@ -12,7 +12,7 @@ import unittest
 import dbus
 
 import harness
-from harness import cleanup, wait_for
+from harness import cleanup, wait_for, xdotool
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
@@ -41,10 +41,6 @@ def tearDownModule():
     # The accessibility bus and registry leave with the session bus.
     os.kill(session_bus_pid, signal.SIGTERM)
     cleanup(runtime_dir)
-
-
-def xdotool(display, *args):
-    subprocess.run(["xdotool", *args], env=display.env(), check=True)
 
 
 def press(display, window, *keys):

@@ -5,19 +5,17 @@ the X server with xdotool, as a user would."""
 
 import json
 import os
-import subprocess
 import time
 import unittest
 
 import harness
-from harness import wait_for
+from harness import DragSource, wait_for, xdotool
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 # The same program, also writing the drag events it hands to the shell on
 # standard error (see drag_trace_main.cpp).
 TRACED_BINARY = os.environ["TALVENOR_E2E_TRACED_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
-HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Reports go to the page server; each page names itself in its reports.
 REPORT_SCRIPT = """<script>
@@ -29,10 +27,6 @@ document.addEventListener('mousemove', (e) => report({page: PAGE, move: e.client
 def page(name, body, title="page"):
     return (f"<!doctype html><meta charset=utf-8><title>{title}</title>"
             f"<body style='margin:0'>{REPORT_SCRIPT.replace('PAGE', json.dumps(name))}{body}")
-
-
-def xdotool(display, *args):
-    subprocess.run(["xdotool", *args], env=display.env(), check=True)
 
 
 class Session(harness.Session):
@@ -360,23 +354,6 @@ for (const type of ['dragenter', 'dragover', 'drop', 'dragleave']) {{
 }}
 window.addEventListener('pageshow', () => report({{page: 'drops', shown: location.href}}));
 </script>""")
-
-
-class DragSource:
-    """Another program offering files or text to drag, as a file manager or
-    an editor would, in a small window at the screen's top-left corner."""
-
-    def __init__(self, display, kind, items):
-        self.process = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(HERE, "drag_source.py"), kind, *items],
-            env=display.env(), stdout=subprocess.PIPE, text=True)
-        if self.process.stdout.readline().strip() != "ready":
-            raise AssertionError("the drag source did not start")
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait(5)
-        self.process.stdout.close()
 
 
 def drag_events(shell):
