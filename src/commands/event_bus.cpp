@@ -3,29 +3,11 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/embedded_scripts.hpp"
-#include "bridge/json_text.hpp"
-#include "bridge/script_template.hpp"
 #include "commands/event_name.hpp"
+#include "commands/event_scripts.hpp"
 
 namespace talvenor::commands {
 namespace {
-
-std::expected<std::string, std::string> render(std::string_view script, bridge::ScriptValues values) {
-  const auto text = bridge::embedded_script(script);
-  if (!text) return std::unexpected("page script " + std::string(script) + " is not built in");
-  return bridge::render_script(*text, values);
-}
-
-// "[3,7]": the ids as the delivery function takes them.
-std::string id_list(const std::vector<ListenerId>& ids) {
-  std::string text;
-  for (const ListenerId id : ids) {
-    if (!text.empty()) text += ',';
-    text += std::to_string(id);
-  }
-  return text;
-}
 
 // Never throws: text that is not UTF-8 is written with U+FFFD.
 std::string compact(const Payload& payload) {
@@ -38,11 +20,7 @@ std::expected<ListenerId, std::string> EventBus::listen(std::string_view webview
                                                         platform::WebViewId webview, std::string_view event,
                                                         const EmitTarget& target, bridge::CallbackId handler) {
   const ListenerId id = next_id();
-  auto script = render("event_listen", {.raws = {{"listeners_object", std::string(listeners_object_name)},
-                                                 {"event", bridge::to_json_text(std::string(event))},
-                                                 {"id", std::to_string(id)},
-                                                 {"target", to_json_text(target)},
-                                                 {"handler", std::to_string(handler)}}});
+  auto script = listen_script(event, id, target, handler);
   if (!script) return std::unexpected(std::move(script).error());
   if (auto handed = webviews_.evaluate_script(webview, std::move(*script)); !handed) {
     return std::unexpected(std::move(handed).error());
@@ -146,10 +124,7 @@ std::expected<void, std::string> EventBus::deliver_to_pages(const Emission& emis
   // The scripts are handed over outside the lock: the registry is never held
   // while the main thread is asked for anything.
   for (auto& delivery : deliveries) {
-    auto script = render("event_emit", {.raws = {{"delivery_function", std::string(delivery_function_name)},
-                                                 {"event", emission.event},
-                                                 {"payload", emission.payload},
-                                                 {"ids", id_list(delivery.ids)}}});
+    auto script = delivery_script(emission.event, emission.payload, delivery.ids);
     if (!script) return std::unexpected(std::move(script).error());
     if (auto handed = webviews_.evaluate_script(delivery.webview, std::move(*script)); !handed) return handed;
   }

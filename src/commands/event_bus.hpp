@@ -16,17 +16,12 @@
 #include "bridge/callback_id.hpp"
 #include "bridge/webview_host.hpp"
 #include "commands/emit_target.hpp"
+#include "commands/event_scripts.hpp"
 
 namespace talvenor::commands {
 
-using ListenerId = std::uint32_t;
-
 // An event's payload; its members keep the order they were written in.
 using Payload = nlohmann::ordered_json;
-
-// Page-global names the page half of the bus lives under.
-inline constexpr std::string_view listeners_object_name = "__internal_unstable_listeners_object_id__";
-inline constexpr std::string_view delivery_function_name = "__internal_unstable_listeners_function_id__";
 
 // Named events with JSON payloads, addressed by target. Page listeners are
 // kept in two halves: here, which web view listens to what (deciding who

@@ -494,6 +494,25 @@ describe('events', () => {
     assert.deepEqual(fake.seen.warnings, []);
   });
 
+  test("the bus's registration and delivery scripts reach the listener's callback", () => {
+    const fake = loadedPage();
+    const got = [];
+    fake.page.__VARLO_INTERNALS__.callbacks.set(4242, (data) => got.push({ ...data }));
+    const listen = fs.readFileSync(path.join(root, 'events', 'listen.js'), 'utf8');
+    fake.run(listen);
+    fake.run(listen);  // the same id again replaces its entry
+    const entry = fake.run(`
+      Object.getOwnPropertyDescriptor(window.__internal_unstable_listeners_object_id__['a:b'], '3')`);
+    assert.deepEqual(
+      { writable: entry.writable, enumerable: entry.enumerable, configurable: entry.configurable },
+      { writable: false, enumerable: false, configurable: true },
+    );
+    assert.deepEqual(copy(entry.value), { target: { kind: 'Window', label: 'main' }, handlerId: 4242 });
+    assert.equal(fake.run("Object.getPrototypeOf(window.__internal_unstable_listeners_object_id__)"), null);
+    fake.run(fs.readFileSync(path.join(root, 'events', 'deliver.js'), 'utf8'));
+    assert.deepEqual(copy(got), [{ event: 'a:b', payload: { n: [1, "x'y"] }, id: 3 }]);
+  });
+
   test('unregisterListener drops the callback and keeps the entry', () => {
     const fake = loadedPage();
     const { unregisterListener } = fake.page.__VARLO_EVENT_PLUGIN_INTERNALS__;

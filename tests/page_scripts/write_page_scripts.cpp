@@ -16,6 +16,7 @@
 #include "bridge/bridge_scripts.hpp"
 #include "bridge/embedded_scripts.hpp"
 #include "bridge/script_template.hpp"
+#include "commands/event_scripts.hpp"
 
 namespace {
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   // Only what this tool writes is cleared, so a mistaken folder loses nothing else.
   for (const auto& setting : settings) fs::remove_all(root / setting.name, error);
   fs::remove_all(root / "parts", error);
+  fs::remove_all(root / "events", error);
   fs::create_directories(root / "parts", error);
   if (error) return fail("cannot make " + root.string() + ": " + error.message());
 
@@ -93,6 +95,16 @@ int main(int argc, char** argv) {
         {"zoomHotkeys", setting.options.zoom_hotkeys},
         {"freezePrototype", setting.options.freeze_prototype},
     };
+  }
+
+  // The event bus's scripts as the bus writes them for one listener.
+  fs::create_directories(root / "events", error);
+  const std::vector<talvenor::commands::ListenerId> ids = {3, 4};
+  auto listen = talvenor::commands::listen_script("a:b", 3, talvenor::commands::EmitTarget::window("main"), 4242);
+  auto deliver = talvenor::commands::delivery_script("a:b", R"({"n":[1,"x'y"]})", ids);
+  if (!listen || !deliver) return fail(listen ? deliver.error() : listen.error());
+  if (!write_file(root / "events" / "listen.js", *listen) || !write_file(root / "events" / "deliver.js", *deliver)) {
+    return 1;
   }
 
   // Every character class the escaping rule has to get through.

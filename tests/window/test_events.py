@@ -141,31 +141,28 @@ class WindowEvents(unittest.TestCase):
     def events(self, s, name):
         return [payload for event, payload in all_reported(s.server, "window-event") if event == name]
 
+    def resize_keeps_the_corner(self, s, window, width, height):
+        """Resizes from the bottom-right: a resize event, and no move."""
+        moves = len(self.events(s, "varlo://move"))
+        xdotool(s.display, "windowsize", str(window.id), str(width), str(height))
+        wait_for(lambda: {"width": width, "height": height} in self.events(s, "varlo://resize"),
+                 what=f"a resize event of {width} x {height}")
+        time.sleep(0.5)
+        self.assertEqual(len(self.events(s, "varlo://move")), moves)
+
     def test_resizing_reports_every_size_and_a_move_only_when_the_corner_moves(self):
         with Session({"/": WINDOW_PAGE}) as s:
             window = s.shell.main_window()
             reported(s.server, "listening")
             time.sleep(0.5)
-            moves_before = len(self.events(s, "varlo://move"))
-            xdotool(s.display, "windowsize", str(window.id), "1200", "800")
-            wait_for(lambda: {"width": 1200, "height": 800} in self.events(s, "varlo://resize"),
-                     what="a resize event of 1200 x 800")
-            time.sleep(0.5)
-            self.assertEqual(len(self.events(s, "varlo://move")), moves_before)
-
+            self.resize_keeps_the_corner(s, window, 1200, 800)
+            moves = len(self.events(s, "varlo://move"))
             xdotool(s.display, "windowmove", str(window.id), "100", "120")
-            moved = wait_for(lambda: self.events(s, "varlo://move")[moves_before:], what="a move event")
-            frame = window.query_tree().parent
-            x, y, _, _ = s.display.root_geometry(frame)
+            moved = wait_for(lambda: self.events(s, "varlo://move")[moves:], what="a move event")
+            x, y, _, _ = s.display.root_geometry(window.query_tree().parent)
             wait_for(lambda: self.events(s, "varlo://move")[-1] == {"x": x, "y": y},
                      what=f"the last move to be the frame's corner {x},{y}, not {moved}")
-            # The same corner again is not reported again.
-            count = len(self.events(s, "varlo://move"))
-            xdotool(s.display, "windowsize", str(window.id), "1100", "700")
-            wait_for(lambda: {"width": 1100, "height": 700} in self.events(s, "varlo://resize"),
-                     what="a resize event of 1100 x 700")
-            time.sleep(0.5)
-            self.assertEqual(len(self.events(s, "varlo://move")), count)
+            self.resize_keeps_the_corner(s, window, 1100, 700)
 
 
 CLOSE_PAGE = page("""<script>

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "bridge/callback_id.hpp"
+#include "commands/emit_target.hpp"
+
+namespace talvenor::commands {
+
+using ListenerId = std::uint32_t;
+
+// Page-global names the page half of the bus lives under.
+inline constexpr std::string_view listeners_object_name = "__internal_unstable_listeners_object_id__";
+inline constexpr std::string_view delivery_function_name = "__internal_unstable_listeners_function_id__";
+
+// The script that adds one listener to the page's listener table.
+std::expected<std::string, std::string> listen_script(std::string_view event, ListenerId id,
+                                                      const EmitTarget& target, bridge::CallbackId handler);
+
+// The call that hands one event to the page's listeners with these ids. The
+// name goes in unescaped (the name rule keeps quotes out), the payload as the
+// JSON text it is.
+std::expected<std::string, std::string> delivery_script(std::string_view event, std::string_view payload_json,
+                                                        std::span<const ListenerId> ids);
+
+}  // namespace talvenor::commands
