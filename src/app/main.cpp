@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compiled_grants.hpp"
 #include "app/entry_url.hpp"
 #include "app/launch.hpp"
 #include "platform/gtk/gtk_shell_runtime.hpp"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         if (!native) return std::unexpected(native.error());
         return app::NativeLayer{std::move(native->runtime), native->menu_bar, native->web_engine_present};
       },
+      .access_tables = app::compiled_access_tables,
       // Recorded for the commands that report them; the shell reads no options.
       .arguments = std::vector<std::string>(argv, argv + argc),
   });

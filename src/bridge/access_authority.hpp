@@ -21,6 +21,7 @@ struct AccessTables {
   GrantTable allowed;
   GrantTable denied;
   bool application_grants = false;  // grants declared for unprefixed commands
+  friend bool operator==(const AccessTables&, const AccessTables&) = default;
 };
 
 // Which pages are the application's own.
@@ -79,7 +80,7 @@ class AccessAuthority {
   bool application_grants_ = false;
 };
 
-// The tables compiled into the shipped program: nothing granted, nothing denied.
+// Nothing granted, nothing denied: the tables of a build without a grant file.
 AccessTables shipped_access_tables();
 
 }  // namespace talvenor::bridge

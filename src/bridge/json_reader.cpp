@@ -13,6 +13,12 @@ namespace talvenor::bridge {
 namespace {
 
 using nlohmann::json;
+// The value types the library's SAX events carry.
+using number_integer_t = json::number_integer_t;
+using number_unsigned_t = json::number_unsigned_t;
+using number_float_t = json::number_float_t;
+using string_t = json::string_t;
+using binary_t = json::binary_t;
 
 // Walks the text like a pointer and records how far the parser has read, so the
 // handler can place errors that the parser itself does not report (duplicates,
@@ -47,12 +53,8 @@ class TrackingIterator {
 };
 
 std::string locate(std::string_view text, std::size_t consumed) {
-  consumed = std::min(consumed, text.size());
-  const std::string_view read = text.substr(0, consumed);
-  const auto line = 1 + std::count(read.begin(), read.end(), '\n');
-  const std::size_t line_start = read.rfind('\n');
-  const std::size_t column = line_start == std::string_view::npos ? consumed : consumed - line_start - 1;
-  return " at line " + std::to_string(line) + " column " + std::to_string(column);
+  const TextPlace place = place_after(text, consumed);
+  return " at line " + std::to_string(place.line) + " column " + std::to_string(place.column);
 }
 
 // The library's messages start with "[json.exception.<kind>.<id>] " and, for
@@ -109,12 +111,6 @@ std::string syntax_reason(const std::string& message, const std::string& last_to
 // being filled are kept on an explicit stack.
 class DomBuilder {
  public:
-  using number_integer_t = json::number_integer_t;
-  using number_unsigned_t = json::number_unsigned_t;
-  using number_float_t = json::number_float_t;
-  using string_t = json::string_t;
-  using binary_t = json::binary_t;
-
   DomBuilder(std::string_view text, const char* const& cursor, RepeatedMembers repeated)
       : text_(text), cursor_(cursor), repeated_(repeated) {}
 
@@ -198,24 +194,127 @@ class DomBuilder {
   std::string error_;
 };
 
-}  // namespace
+// The library's events turned into a handler's, each with the offset where
+// its token starts. The parser reports a token once it has read it, so the
+// start is found by stepping back from the cursor over the token.
+class EventSax {
+ public:
+  EventSax(std::string_view text, const char* const& cursor, JsonEventHandler& handler)
+      : text_(text), cursor_(cursor), handler_(handler) {}
 
-std::expected<nlohmann::json, std::string> read_json(std::string_view text, RepeatedMembers repeated) {
+  bool null() { return take(handler_.scalar(nullptr, consumed() - 4)); }
+  bool boolean(bool value) { return take(handler_.scalar(value, consumed() - (value ? 4 : 5))); }
+  bool number_integer(number_integer_t value) { return take(handler_.scalar(value, number_start())); }
+  bool number_unsigned(number_unsigned_t value) { return take(handler_.scalar(value, number_start())); }
+  bool number_float(number_float_t value, const string_t& /*text*/) {
+    return take(handler_.scalar(value, number_start()));
+  }
+  bool string(string_t& value) { return take(handler_.scalar(std::move(value), string_start())); }
+  bool binary(binary_t& /*value*/) {
+    return take(std::unexpected(JsonRefusal{consumed(), "binary values are not JSON"}));
+  }
+  bool start_object(std::size_t /*size*/) { return take(handler_.start_object(consumed() - 1)); }
+  bool start_array(std::size_t /*size*/) { return take(handler_.start_array(consumed() - 1)); }
+  bool end_object() { return take(handler_.end_container()); }
+  bool end_array() { return take(handler_.end_container()); }
+  bool key(string_t& name) { return take(handler_.key(std::move(name), string_start())); }
+
+  bool parse_error(std::size_t position, const std::string& last_token,
+                   const nlohmann::detail::exception& error) {
+    error_ = PlacedJsonError{place_after(text_, position), syntax_reason(error.what(), last_token)};
+    return false;
+  }
+
+  PlacedJsonError take_error() { return std::move(error_); }
+
+ private:
+  std::size_t consumed() const { return static_cast<std::size_t>(cursor_ - text_.data()); }
+
+  bool take(JsonStep step) {
+    if (step) return true;
+    error_ = PlacedJsonError{place_after(text_, step.error().at + 1), std::move(step.error().reason)};
+    return false;
+  }
+
+  // The closing quote was the last byte read; the opening one is the first
+  // quote before it that no backslash escapes.
+  std::size_t string_start() const {
+    std::size_t at = consumed() - 1;
+    while (at > 0) {
+      --at;
+      if (text_[at] != '"') continue;
+      std::size_t backslashes = 0;
+      while (backslashes < at && text_[at - backslashes - 1] == '\\') ++backslashes;
+      if (backslashes % 2 == 0) break;
+    }
+    return at;
+  }
+
+  // A number ends only when the byte after it has been read, unless the text
+  // ends with it.
+  std::size_t number_start() const {
+    const auto in_number = [](char c) {
+      return (c >= '0' && c <= '9') || std::string_view("+-.eE").contains(c);
+    };
+    std::size_t at = consumed();
+    if (at > 0 && !in_number(text_[at - 1])) --at;
+    while (at > 0 && in_number(text_[at - 1])) --at;
+    return at;
+  }
+
+  std::string_view text_;
+  const char* const& cursor_;
+  JsonEventHandler& handler_;
+  PlacedJsonError error_;
+};
+
+// Runs the library's strict parser over the text with a handler that follows
+// the cursor: false when the handler stopped it, an error text when the
+// library threw.
+template <typename Handler>
+std::expected<bool, std::string> parse_tracked(std::string_view text, const char*& cursor, Handler& handler) {
   try {
-    const char* cursor = text.data();
-    DomBuilder builder(text, cursor, repeated);
     const TrackingIterator first(text.data(), &cursor);
     const TrackingIterator last(text.data() + text.size(), &cursor);
-    if (!json::sax_parse(first, last, &builder, json::input_format_t::json, /*strict=*/true,
-                         /*ignore_comments=*/false)) {
-      return std::unexpected(builder.take_error());
-    }
-    return builder.take_root();
+    return json::sax_parse(first, last, &handler, json::input_format_t::json, /*strict=*/true,
+                           /*ignore_comments=*/false);
   } catch (const std::bad_alloc&) {
     return std::unexpected(std::string("out of memory while reading JSON"));
   } catch (const std::exception& error) {
     return std::unexpected(reason_of(error.what()));
   }
+}
+
+}  // namespace
+
+TextPlace place_after(std::string_view text, std::size_t consumed) {
+  consumed = std::min(consumed, text.size());
+  const std::string_view read = text.substr(0, consumed);
+  const auto line = static_cast<std::size_t>(1 + std::count(read.begin(), read.end(), '\n'));
+  const std::size_t line_start = read.rfind('\n');
+  const std::size_t column = line_start == std::string_view::npos ? consumed : consumed - line_start - 1;
+  return TextPlace{.line = line, .column = column};
+}
+
+std::expected<nlohmann::json, std::string> read_json(std::string_view text, RepeatedMembers repeated) {
+  const char* cursor = text.data();
+  DomBuilder builder(text, cursor, repeated);
+  auto parsed = parse_tracked(text, cursor, builder);
+  if (!parsed) return std::unexpected(std::move(parsed.error()));
+  if (!*parsed) return std::unexpected(builder.take_error());
+  return builder.take_root();
+}
+
+std::expected<void, PlacedJsonError> read_json_events(std::string_view text, JsonEventHandler& handler) {
+  const char* cursor = text.data();
+  EventSax sax(text, cursor, handler);
+  auto parsed = parse_tracked(text, cursor, sax);
+  if (!parsed) {
+    return std::unexpected(PlacedJsonError{place_after(text, static_cast<std::size_t>(cursor - text.data())),
+                                           std::move(parsed.error())});
+  }
+  if (!*parsed) return std::unexpected(sax.take_error());
+  return {};
 }
 
 }  // namespace talvenor::bridge

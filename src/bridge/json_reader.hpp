@@ -27,4 +27,46 @@ enum class RepeatedMembers {
 std::expected<nlohmann::json, std::string> read_json(std::string_view text,
                                                      RepeatedMembers repeated = RepeatedMembers::refused);
 
+// How far into a text a reader got: the 1-based line, and the bytes read on
+// that line, which is also the 1-based column of the last byte read.
+struct TextPlace {
+  std::size_t line = 1;
+  std::size_t column = 0;
+  friend bool operator==(const TextPlace&, const TextPlace&) = default;
+};
+TextPlace place_after(std::string_view text, std::size_t consumed);
+
+// Why a reader refused a text, and the offset of the first byte of the token
+// it refused.
+struct JsonRefusal {
+  std::size_t at = 0;
+  std::string reason;
+};
+using JsonStep = std::expected<void, JsonRefusal>;
+
+// A reader that checks a shape as the text is read, for configuration whose
+// every refusal must name its place. Each event carries the offset of the
+// first byte of its token; a refusal stops the read.
+class JsonEventHandler {
+ public:
+  virtual ~JsonEventHandler() = default;
+  // A string, number, boolean or null.
+  virtual JsonStep scalar(nlohmann::json value, std::size_t at) = 0;
+  virtual JsonStep start_object(std::size_t at) = 0;
+  virtual JsonStep start_array(std::size_t at) = 0;
+  virtual JsonStep key(std::string name, std::size_t at) = 0;
+  virtual JsonStep end_container() = 0;
+};
+
+struct PlacedJsonError {
+  TextPlace place;
+  std::string reason;
+};
+
+// Reads one JSON text as strictly as read_json, handing each event to the
+// handler. Fails with the syntax error where the parser stopped (placed at the
+// last byte read), or with the handler's refusal placed at the refused token.
+// Never throws.
+std::expected<void, PlacedJsonError> read_json_events(std::string_view text, JsonEventHandler& handler);
+
 }  // namespace talvenor::bridge

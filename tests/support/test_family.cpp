@@ -72,13 +72,4 @@ bool TestFamily::handle(std::string_view command, bridge::Invocation& invocation
   return true;
 }
 
-bridge::AccessTables test_access_tables() {
-  const bridge::CommandGrant everywhere{
-      .scope = std::nullopt, .windows = {"*"}, .webviews = {"*"}, .context = bridge::LocalContext{}};
-  bridge::AccessTables tables;
-  tables.allowed.emplace("plugin:test|echo", std::vector{everywhere});
-  tables.allowed.emplace("plugin:test|stream", std::vector{everywhere});
-  return tables;
-}
-
 }  // namespace talvenor::testing

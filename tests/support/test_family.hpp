@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bridge/access_authority.hpp"
 #include "bridge/channel_payload_queue.hpp"
 #include "bridge/command_family.hpp"
 #include "bridge/reply_body.hpp"
@@ -38,10 +37,6 @@ class TestFamily final : public bridge::CommandFamily {
 // A message of the "stream" command: raw bytes counting up from the message's
 // index, or a JSON string of "a"s, exactly `size` bytes either way.
 bridge::ReplyBody message_of_size(std::uint32_t size, bool raw, std::uint32_t index);
-
-// Grants every command of the test family to every window and web view of
-// the application's own pages.
-bridge::AccessTables test_access_tables();
 
 // Runs each task at once, on the caller's thread.
 class InlineSpawner final : public bridge::TaskSpawner {

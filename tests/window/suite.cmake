@@ -36,13 +36,15 @@ talvenor_add_window_test(bridge test_bridge)
 
 talvenor_add_window_test(menu_bar test_menu_bar)
 
-# The e2e program with the test command family granted to its own pages.
+# The e2e program with the test command family and the event commands
+# granted to its own pages by its grant file.
 add_executable(talvenor_bridge_e2e ${CMAKE_CURRENT_LIST_DIR}/bridge_e2e_main.cpp
                ${PROJECT_SOURCE_DIR}/tests/support/test_family.cpp)
 target_include_directories(talvenor_bridge_e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(talvenor_bridge_e2e PRIVATE
   TALVENOR_ENTRY_URL_TEXT="http://127.0.0.1:${TALVENOR_E2E_PORT}/")
 target_link_libraries(talvenor_bridge_e2e PRIVATE talvenor_gtk talvenor_warnings)
+talvenor_compile_grants(talvenor_bridge_e2e ${CMAKE_CURRENT_LIST_DIR}/grants/bridge_e2e.json)
 set_property(TEST window.bridge APPEND PROPERTY ENVIRONMENT
   "TALVENOR_BRIDGE_E2E_BINARY=$<TARGET_FILE:talvenor_bridge_e2e>")
 

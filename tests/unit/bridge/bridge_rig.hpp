@@ -16,13 +16,24 @@ namespace talvenor::bridge {
 inline constexpr std::string_view rig_key = "ZZZZZZZZZZZZZZZZZZZZ";
 inline constexpr platform::WebViewId rig_main = 1;
 
+// Every command of the test family granted to every window and web view of
+// the application's own pages, as the bridge window tests' grant file does.
+inline AccessTables rig_access_tables() {
+  const CommandGrant everywhere{
+      .scope = std::nullopt, .windows = {"*"}, .webviews = {"*"}, .context = LocalContext{}};
+  AccessTables tables;
+  tables.allowed.emplace("plugin:test|echo", std::vector{everywhere});
+  tables.allowed.emplace("plugin:test|stream", std::vector{everywhere});
+  return tables;
+}
+
 // A router over the test family and the channel family, with one web view
 // "main" whose pages come from https://app.talvenor.com.
 struct BridgeRig {
   BridgeRig()
       : access(bridge::AccessAuthority::create(
                    {.base = url::Url::parse("https://app.talvenor.com/").value(), .app_schemes = {}},
-                   testing::test_access_tables())
+                   rig_access_tables())
                    .value()) {
     webviews.add("main", rig_main, "main");
     (void)families.add(std::make_shared<testing::TestFamily>(spawner, webviews, payloads));
