@@ -58,3 +58,11 @@ add_test(NAME window.bridge_bench_harness
                  --port ${TALVENOR_E2E_PORT})
 set_tests_properties(window.bridge_bench_harness PROPERTIES
   LABELS window TIMEOUT 180 RESOURCE_LOCK talvenor_e2e_port ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+
+# The e2e program writing what its windows report to the shell on standard
+# error, for the tests of native window reports.
+talvenor_add_e2e_program(talvenor_e2e_window_reports ${CMAKE_CURRENT_LIST_DIR}/window_report_trace_main.cpp)
+
+talvenor_add_window_test(window_reports test_window_reports)
+set_property(TEST window.window_reports APPEND PROPERTY ENVIRONMENT
+  "TALVENOR_E2E_WINDOW_REPORTS_BINARY=$<TARGET_FILE:talvenor_e2e_window_reports>")
