@@ -18,14 +18,19 @@ function(talvenor_add_window_test NAME SCRIPT)
     ENVIRONMENT "TALVENOR_BINARY=$<TARGET_FILE:talvenor>;TALVENOR_E2E_BINARY=$<TARGET_FILE:talvenor_e2e>;TALVENOR_E2E_PORT=${TALVENOR_E2E_PORT};PYTHONDONTWRITEBYTECODE=1")
 endfunction()
 
+# A test-only variant of the e2e program: its own main, the same entry URL.
+function(talvenor_add_e2e_program NAME)
+  add_executable(${NAME} ${ARGN})
+  target_compile_definitions(${NAME} PRIVATE
+    TALVENOR_ENTRY_URL_TEXT="http://127.0.0.1:${TALVENOR_E2E_PORT}/")
+  target_link_libraries(${NAME} PRIVATE talvenor_gtk talvenor_warnings)
+endfunction()
+
 talvenor_add_window_test(main_window test_main_window)
 
 # The same program writing the drag events it puts on its event bus on standard
 # error, for the tests of file drops: no page can listen to those events.
-add_executable(talvenor_e2e_traced ${CMAKE_CURRENT_LIST_DIR}/drag_trace_main.cpp)
-target_compile_definitions(talvenor_e2e_traced PRIVATE
-  TALVENOR_ENTRY_URL_TEXT="http://127.0.0.1:${TALVENOR_E2E_PORT}/")
-target_link_libraries(talvenor_e2e_traced PRIVATE talvenor_gtk talvenor_warnings)
+talvenor_add_e2e_program(talvenor_e2e_traced ${CMAKE_CURRENT_LIST_DIR}/drag_trace_main.cpp)
 
 talvenor_add_window_test(webview_behaviours test_webview_behaviours)
 set_property(TEST window.webview_behaviours APPEND PROPERTY ENVIRONMENT
@@ -38,12 +43,9 @@ talvenor_add_window_test(menu_bar test_menu_bar)
 
 # The e2e program with the test command family and the event commands
 # granted to its own pages by its grant file.
-add_executable(talvenor_bridge_e2e ${CMAKE_CURRENT_LIST_DIR}/bridge_e2e_main.cpp
-               ${PROJECT_SOURCE_DIR}/tests/support/test_family.cpp)
+talvenor_add_e2e_program(talvenor_bridge_e2e ${CMAKE_CURRENT_LIST_DIR}/bridge_e2e_main.cpp
+                         ${PROJECT_SOURCE_DIR}/tests/support/test_family.cpp)
 target_include_directories(talvenor_bridge_e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_compile_definitions(talvenor_bridge_e2e PRIVATE
-  TALVENOR_ENTRY_URL_TEXT="http://127.0.0.1:${TALVENOR_E2E_PORT}/")
-target_link_libraries(talvenor_bridge_e2e PRIVATE talvenor_gtk talvenor_warnings)
 talvenor_compile_grants(talvenor_bridge_e2e ${CMAKE_CURRENT_LIST_DIR}/grants/bridge_e2e.json)
 set_property(TEST window.bridge APPEND PROPERTY ENVIRONMENT
   "TALVENOR_BRIDGE_E2E_BINARY=$<TARGET_FILE:talvenor_bridge_e2e>")
@@ -62,3 +64,11 @@ set_tests_properties(window.bridge_bench_harness PROPERTIES
 talvenor_add_window_test(events test_events)
 set_property(TEST window.events APPEND PROPERTY ENVIRONMENT
   "TALVENOR_BRIDGE_E2E_BINARY=$<TARGET_FILE:talvenor_bridge_e2e>")
+
+# The e2e program writing what its windows report to the shell on standard
+# error, for the tests of native window reports.
+talvenor_add_e2e_program(talvenor_e2e_window_reports ${CMAKE_CURRENT_LIST_DIR}/window_report_trace_main.cpp)
+
+talvenor_add_window_test(window_reports test_window_reports)
+set_property(TEST window.window_reports APPEND PROPERTY ENVIRONMENT
+  "TALVENOR_E2E_WINDOW_REPORTS_BINARY=$<TARGET_FILE:talvenor_e2e_window_reports>")

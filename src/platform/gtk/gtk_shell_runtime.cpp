@@ -4,11 +4,14 @@
 #include <webkit2/webkit2.h>
 
 #include <map>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/semantic_version.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_menu_bar.hpp"
+#include "platform/gtk/gtk_window_reports.hpp"
 #include "platform/gtk/scheme_request.hpp"
 #include "platform/gtk/signal_connection.hpp"
 #include "platform/gtk/web_contexts.hpp"
@@ -25,6 +28,7 @@ struct WindowRecord {
   GtkWindow* window = nullptr;  // owned by GTK's toplevel list until destroyed
   GtkBox* content = nullptr;
   GtkShellRuntime* runtime = nullptr;
+  std::optional<WindowReports> reports;
   SignalConnections signals;
 };
 
@@ -72,7 +76,12 @@ class GtkShellRuntime final : public ShellRuntime {
               this, nullptr);
         }),
         // Quit ends the loop; run() then does the exit handling and returns 0.
-        menu_bar_([this] { request_exit(0); }) {}
+        menu_bar_([this] { request_exit(0); }) {
+    if (GtkSettings* desktop = gtk_settings_get_default()) {
+      settings_signals_.connect(desktop, "notify::gtk-application-prefer-dark-theme", on_theme_setting, this);
+      settings_signals_.connect(desktop, "notify::gtk-theme-name", on_theme_setting, this);
+    }
+  }
 
   ~GtkShellRuntime() override { queue_.close(); }
 
@@ -142,6 +151,20 @@ class GtkShellRuntime final : public ShellRuntime {
     if (runtime->observer_) runtime->observer_->on_window_destroyed(id);
   }
 
+  // The settings are the whole desktop's: every window hears of a new theme.
+  static void on_theme_setting(GObject* settings, GParamSpec*, gpointer data) {
+    auto* runtime = static_cast<GtkShellRuntime*>(data);
+    const Theme theme = desktop_theme(GTK_SETTINGS(settings));
+    // A report may end up closing windows: walk the ids, not the map.
+    std::vector<WindowId> ids;
+    for (const auto& [id, record] : runtime->windows_) ids.push_back(id);
+    for (WindowId id : ids) {
+      if (auto it = runtime->windows_.find(id); it != runtime->windows_.end()) {
+        it->second->reports->theme_is(theme);
+      }
+    }
+  }
+
   static void on_webview_destroy(GtkWidget*, gpointer data) {
     auto* record = static_cast<WebViewRecord*>(data);
     GtkShellRuntime* runtime = record->runtime;
@@ -193,6 +216,7 @@ class GtkShellRuntime final : public ShellRuntime {
   WebViewId next_webview_ = 1;
   std::map<WindowId, std::unique_ptr<WindowRecord>> windows_;
   std::map<WebViewId, std::unique_ptr<WebViewRecord>> webviews_;
+  SignalConnections settings_signals_;  // declared last: disconnected before the windows go
 };
 
 GdkRectangle work_area_of_main_display() {
@@ -258,6 +282,12 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
   gtk_widget_show(GTK_WIDGET(record->content));
   menu_bar_.attach(window, record->content);
 
+  // The window's own theme, set above, is where its reports start from, not a
+  // change; and they are connected before "destroy" below, so they stop first.
+  record->reports.emplace(window, desktop_theme(gtk_settings_get_default()),
+                          [this, id = record->id](const WindowEvent& event) {
+                            if (observer_) observer_->on_window_event(id, event);
+                          });
   record->signals.connect(window, "delete-event", on_delete_event, record.get());
   record->signals.connect(window, "destroy", on_window_destroy, record.get());
 
@@ -345,7 +375,7 @@ bool probe_web_engine() {
 
 std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings) {
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open a display");
-  if (settings.icon_rgba.size() ==
+  if (!settings.icon_rgba.empty() && settings.icon_rgba.size() ==
       static_cast<std::size_t>(settings.icon_width) * static_cast<std::size_t>(settings.icon_height) * 4) {
     GBytes* pixels = g_bytes_new(settings.icon_rgba.data(), settings.icon_rgba.size());
     auto icon = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(
