@@ -5,9 +5,13 @@
 
 namespace talvenor::app {
 
-void fatal(std::string_view message) {
+void diagnose(std::string_view message) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
   std::fflush(stderr);
+}
+
+void fatal(std::string_view message) {
+  diagnose(message);
   std::abort();
 }
 

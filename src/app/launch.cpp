@@ -39,6 +39,16 @@ int launch(LaunchSettings settings) {
 
   auto native = settings.make_native(*built->config);
   if (!native) fatal(std::string(launch_error_prefix) + native.error());
+  switch (native->profile.role) {
+    case platform::InstanceRole::first:
+      break;
+    case platform::InstanceRole::handed_over:
+      return 0;
+    case platform::InstanceRole::running_elsewhere:
+      diagnose(std::string(already_running_message) + native->profile.data_folder);
+      return 1;
+  }
+  if (!native->profile.data_kept) diagnose(std::string(data_not_kept_prefix) + native->profile.data_folder);
 
   auto app = Application::create(ApplicationParts{
       .config = std::move(built->config),

@@ -10,6 +10,7 @@
 #include "bridge/access_authority.hpp"
 #include "app/application.hpp"
 #include "app/shell_config.hpp"
+#include "platform/profile_claim.hpp"
 #include "platform/shell_runtime.hpp"
 #include "presentation/menu_bar_host.hpp"
 
@@ -20,6 +21,7 @@ struct NativeLayer {
   std::unique_ptr<platform::ShellRuntime> runtime;
   presentation::MenuBarHost* menu_bar = nullptr;  // owned by the runtime
   bool web_engine_present = false;
+  platform::ProfileClaim profile;
 };
 
 struct LaunchSettings {
@@ -34,7 +36,9 @@ struct LaunchSettings {
 };
 
 // Starts the program and runs its event loop; returns the process's exit
-// status. Start-up failures are fatal.
+// status. Start-up failures are fatal. A launch on a profile already in use
+// hands over to the running copy (status 0) or, when that copy cannot be
+// reached, says so and returns 1.
 int launch(LaunchSettings settings);
 
 }  // namespace talvenor::app

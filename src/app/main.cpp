@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
             .icon_height = static_cast<int>(icon.height),
         });
         if (!native) return std::unexpected(native.error());
-        return app::NativeLayer{std::move(native->runtime), native->menu_bar, native->web_engine_present};
+        return app::NativeLayer{std::move(native->runtime), native->menu_bar, native->web_engine_present,
+                                std::move(native->profile)};
       },
       .access_tables = app::compiled_access_tables,
       // Recorded for the commands that report them; the shell reads no options.

@@ -14,7 +14,8 @@ namespace talvenor::testing {
 inline std::expected<app::NativeLayer, std::string> gtk_test_native(const app::ShellConfig& config) {
   auto native = platform::gtk::create_gtk_native({.application_id = config.identity.identifier});
   if (!native) return std::unexpected(native.error());
-  return app::NativeLayer{std::move(native->runtime), native->menu_bar, native->web_engine_present};
+  return app::NativeLayer{std::move(native->runtime), native->menu_bar, native->web_engine_present,
+                          std::move(native->profile)};
 }
 
 }  // namespace talvenor::testing

@@ -72,3 +72,5 @@ talvenor_add_e2e_program(talvenor_e2e_window_reports ${CMAKE_CURRENT_LIST_DIR}/w
 talvenor_add_window_test(window_reports test_window_reports)
 set_property(TEST window.window_reports APPEND PROPERTY ENVIRONMENT
   "TALVENOR_E2E_WINDOW_REPORTS_BINARY=$<TARGET_FILE:talvenor_e2e_window_reports>")
+
+talvenor_add_window_test(single_instance test_single_instance)

@@ -1,6 +1,8 @@
 """The main window as the window system sees it, and its life cycle."""
 
 import os
+import signal
+import tempfile
 import unittest
 
 from harness import Display, PageServer, Shell, cleanup, wait_for
@@ -54,6 +56,21 @@ class MainWindow(unittest.TestCase):
             display.x.flush()
             self.assertEqual(shell.wait_exit(timeout=5), 0)
             cleanup(shell.home)
+
+    def test_an_unwritable_data_folder_still_shows_the_window_and_says_so_once(self):
+        home = tempfile.mkdtemp(prefix="talvenor-home-")
+        blocker = os.path.join(home, "not-a-folder")
+        with open(blocker, "w") as file:
+            file.write("a file where the data folder would go")
+        with Display() as display, \
+                Shell(BINARY, display, data_home=home, extra_env={"XDG_DATA_HOME": blocker}) as shell:
+            display.send_delete(shell.main_window())
+            self.assertEqual(shell.wait_exit(timeout=10), 0)
+            lines = [line for line in shell.stderr().splitlines() if "cookies and page storage" in line]
+            self.assertEqual(lines, [
+                "Talvenor cannot write its data folder, so cookies and page storage will not be kept: "
+                + os.path.join(blocker, "com.talvenor.app")])
+        cleanup(home)
 
 
 PERSISTENCE_PAGE = """<!doctype html>

@@ -16,6 +16,7 @@
 #include "platform/gtk/signal_connection.hpp"
 #include "platform/gtk/web_contexts.hpp"
 #include "platform/gtk/webview_behaviours.hpp"
+#include "platform/profile_lock.hpp"
 #include "platform/task_queue.hpp"
 
 namespace talvenor::platform::gtk {
@@ -63,7 +64,8 @@ void delete_on_next_turn(std::unique_ptr<Record> record) {
 class GtkShellRuntime final : public ShellRuntime {
  public:
   explicit GtkShellRuntime(RuntimeSettings settings)
-      : contexts_(settings.application_id),
+      : application_id_(settings.application_id),
+        contexts_(settings.application_id),
         main_thread_(std::this_thread::get_id()),
         queue_([this] {
           // g_idle_add is safe from any thread and wakes the main loop.
@@ -84,6 +86,9 @@ class GtkShellRuntime final : public ShellRuntime {
   }
 
   ~GtkShellRuntime() override { queue_.close(); }
+
+  // Settles whether this process is the one that uses the profile.
+  ProfileClaim claim_profile();
 
   int run(LoopObserver& observer) override {
     observer_ = &observer;
@@ -135,6 +140,15 @@ class GtkShellRuntime final : public ShellRuntime {
   }
 
  private:
+  // Another launch on this profile handed over to us: show the oldest window.
+  static void on_activate(GApplication*, gpointer self) {
+    auto* runtime = static_cast<GtkShellRuntime*>(self);
+    if (runtime->windows_.empty()) return;
+    gtk_window_present(runtime->windows_.begin()->second->window);
+  }
+
+  bool register_on_session_bus(const std::string& data_folder, const std::string& default_folder);
+
   static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
     auto* record = static_cast<WindowRecord*>(data);
     // The shell decides whether and when the window goes.
@@ -205,6 +219,11 @@ class GtkShellRuntime final : public ShellRuntime {
     record->message_handler(uri, text.get());
   }
 
+  std::string application_id_;
+  // Before the web contexts, so that the profile is let go after them.
+  std::optional<ProfileLock> profile_lock_;
+  // Holds the profile's bus name while the program runs; absent without a bus.
+  GObjectPtr<GApplication> instance_;
   WebContexts contexts_;
   std::thread::id main_thread_;
   TaskQueue queue_;
@@ -216,8 +235,65 @@ class GtkShellRuntime final : public ShellRuntime {
   WebViewId next_webview_ = 1;
   std::map<WindowId, std::unique_ptr<WindowRecord>> windows_;
   std::map<WebViewId, std::unique_ptr<WebViewRecord>> webviews_;
+  SignalConnections instance_signals_;
   SignalConnections settings_signals_;  // declared last: disconnected before the windows go
 };
+
+// GLib finds the session bus through the variable or the runtime folder's
+// socket; with neither, it would try to start one of its own, which is not
+// ours to do.
+bool session_bus_present() {
+  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address && *address) return true;
+  std::unique_ptr<gchar, GFreeDeleter> socket(g_build_filename(g_get_user_runtime_dir(), "bus", nullptr));
+  return g_file_test(socket.get(), G_FILE_TEST_EXISTS);
+}
+
+bool GtkShellRuntime::register_on_session_bus(const std::string& data_folder,
+                                              const std::string& default_folder) {
+  if (!session_bus_present()) return false;
+  const std::string name = instance_bus_name(application_id_, data_folder, default_folder);
+  if (!g_application_id_is_valid(name.c_str())) return false;
+  auto application =
+      GObjectPtr<GApplication>::adopt(g_application_new(name.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  GError* error = nullptr;
+  if (!g_application_register(application.get(), nullptr, &error)) {
+    // An unreachable bus leaves the profile lock as the only guard.
+    g_error_free(error);
+    return false;
+  }
+  if (g_application_get_is_remote(application.get())) {
+    g_application_activate(application.get());
+    // The request is sent without waiting for an answer: make sure it left.
+    if (GDBusConnection* bus = g_application_get_dbus_connection(application.get())) {
+      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    }
+    return true;
+  }
+  instance_signals_.connect(application.get(), "activate", on_activate, this);
+  instance_ = std::move(application);
+  return false;
+}
+
+ProfileClaim GtkShellRuntime::claim_profile() {
+  ProfileClaim claim{.role = InstanceRole::first, .data_kept = true, .data_folder = contexts_.data_folder()};
+  if (register_on_session_bus(claim.data_folder, contexts_.default_data_folder())) {
+    claim.role = InstanceRole::handed_over;
+    return claim;
+  }
+  // Taken before any web context exists: the engine must not touch a
+  // profile another copy is using.
+  auto lock = ProfileLock::take(claim.data_folder);
+  if (lock) {
+    profile_lock_.emplace(std::move(*lock));
+  } else if (lock.error() == ProfileLockError::held_elsewhere) {
+    claim.role = InstanceRole::running_elsewhere;
+  } else {
+    claim.data_kept = false;
+    contexts_.keep_nothing();
+  }
+  return claim;
+}
 
 GdkRectangle work_area_of_main_display() {
   GdkDisplay* display = gdk_display_get_default();
@@ -385,7 +461,8 @@ std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings
   }
   auto runtime = std::make_unique<GtkShellRuntime>(std::move(settings));
   presentation::MenuBarHost* menu_bar = &runtime->menu_bar();
-  return GtkNative{std::move(runtime), menu_bar, probe_web_engine()};
+  ProfileClaim profile = runtime->claim_profile();
+  return GtkNative{std::move(runtime), menu_bar, probe_web_engine(), std::move(profile)};
 }
 
 }  // namespace talvenor::platform::gtk

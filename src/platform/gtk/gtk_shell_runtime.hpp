@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "platform/profile_claim.hpp"
 #include "platform/shell_runtime.hpp"
 #include "presentation/menu_bar_host.hpp"
 
@@ -25,10 +26,12 @@ struct GtkNative {
   std::unique_ptr<ShellRuntime> runtime;
   presentation::MenuBarHost* menu_bar = nullptr;  // owned by the runtime
   bool web_engine_present = false;
+  ProfileClaim profile;
 };
 
-// Creates the GTK 3 + WebKitGTK runtime and probes the web engine. Must be
-// called on the main thread; fails when no display can be opened.
+// Creates the GTK 3 + WebKitGTK runtime, probes the web engine and claims the
+// user's profile (see ProfileClaim). Must be called on the main thread; fails
+// when no display can be opened.
 std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings);
 
 }  // namespace talvenor::platform::gtk

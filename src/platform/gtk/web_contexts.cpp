@@ -16,6 +16,12 @@ GObjectPtr<WebKitWebsiteDataManager> persistent_manager(const std::string& data_
 
 }  // namespace
 
+std::string WebContexts::data_folder() const { return in_folder(g_get_user_data_dir(), application_id_); }
+
+std::string WebContexts::default_data_folder() const {
+  return in_folder(in_folder(g_get_home_dir(), ".local/share").c_str(), application_id_);
+}
+
 std::string WebContexts::key_of(const DataStoreChoice& choice) {
   switch (choice.kind) {
     case DataStoreChoice::Kind::default_persistent:
@@ -43,7 +49,11 @@ GObjectPtr<WebKitWebContext> WebContexts::make_context(const DataStoreChoice& ch
       break;
     case DataStoreChoice::Kind::identifier:
     case DataStoreChoice::Kind::default_persistent: {
-      std::string data_dir = in_folder(g_get_user_data_dir(), application_id_);
+      if (!keep_data_) {
+        manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+        break;
+      }
+      std::string data_dir = data_folder();
       std::string cache_dir = in_folder(g_get_user_cache_dir(), application_id_);
       if (choice.kind == DataStoreChoice::Kind::identifier) {
         data_dir = in_folder(data_dir.c_str(), "stores/" + choice.key);

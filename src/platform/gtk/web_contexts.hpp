@@ -27,12 +27,19 @@ class WebContexts {
   // The context for the choice, made on first use.
   Context& acquire(const DataStoreChoice& choice, bool track_user);
   void release(const DataStoreChoice& choice);
+  // Where the default store keeps its data, and where it would with
+  // XDG_DATA_HOME unset.
+  std::string data_folder() const;
+  std::string default_data_folder() const;
+  // The profile's folder cannot be written: stores under it live in memory.
+  void keep_nothing() { keep_data_ = false; }
 
  private:
   static std::string key_of(const DataStoreChoice& choice);
   GObjectPtr<WebKitWebContext> make_context(const DataStoreChoice& choice) const;
 
   std::string application_id_;
+  bool keep_data_ = true;
   std::map<std::string, Context> contexts_;
 };
 

@@ -268,7 +268,7 @@ TEST_F(LaunchDeathTest, AWindowThatCannotBeMadeAtReadyIsFatal) {
         FakeRuntime* fake = runtime.get();
         launch(LaunchSettings{.entry_url = entry_url,
                               .make_native = [&](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
-                                return NativeLayer{std::move(runtime), fake, true};
+                                return NativeLayer{std::move(runtime), fake, true, {}};
                               }});
       },
       "Failed to setup app: failed to create window");
@@ -281,9 +281,65 @@ TEST(Launch, RunsToStatusZeroWhenTheUserClosesTheWindow) {
   const int status =
       launch(LaunchSettings{.entry_url = entry_url,
                             .make_native = [&](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
-                              return NativeLayer{std::move(runtime), fake, true};
+                              return NativeLayer{std::move(runtime), fake, true, {}};
                             }});
   EXPECT_EQ(status, 0);
+}
+
+struct LaunchOutcome {
+  int status = 0;
+  std::string diagnostics;  // what went to standard error
+};
+
+// Launches over a fake runtime whose native layer reports the given profile claim.
+LaunchOutcome launch_with_claim(std::unique_ptr<FakeRuntime> runtime, platform::ProfileClaim claim) {
+  ::testing::internal::CaptureStderr();
+  const int status = launch(
+      LaunchSettings{.entry_url = entry_url,
+                     .make_native = [&](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
+                       FakeRuntime* fake = runtime.get();
+                       return NativeLayer{.runtime = std::move(runtime),
+                                          .menu_bar = fake,
+                                          .web_engine_present = true,
+                                          .profile = std::move(claim)};
+                     }});
+  return {status, ::testing::internal::GetCapturedStderr()};
+}
+
+TEST(Launch, ALaunchThatHandedOverEndsAtOnceWithStatusZero) {
+  auto runtime = std::make_unique<FakeRuntime>();
+  // No window may be asked for: a fake that fails them would make the launch fatal.
+  runtime->fail_window_creation = true;
+  const auto outcome =
+      launch_with_claim(std::move(runtime),
+                        {.role = platform::InstanceRole::handed_over, .data_kept = true, .data_folder = ""});
+  EXPECT_EQ(outcome.diagnostics, "");
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(Launch, AProfileHeldByAnUnreachableCopyIsRefusedWithOneLine) {
+  auto runtime = std::make_unique<FakeRuntime>();
+  runtime->fail_window_creation = true;
+  const auto outcome =
+      launch_with_claim(std::move(runtime), {.role = platform::InstanceRole::running_elsewhere,
+                                             .data_kept = true,
+                                             .data_folder = "/home/u/.local/share/com.talvenor.app"});
+  EXPECT_EQ(outcome.diagnostics,
+            "Talvenor is already running for this user; its data folder is in use: "
+            "/home/u/.local/share/com.talvenor.app\n");
+  EXPECT_EQ(outcome.status, 1);
+}
+
+TEST(Launch, AnUnwritableProfileRunsAndSaysSoOnce) {
+  auto runtime = std::make_unique<FakeRuntime>();
+  runtime->after_ready = [](FakeRuntime& fake) { fake.user_closes(1); };
+  const auto outcome = launch_with_claim(std::move(runtime), {.role = platform::InstanceRole::first,
+                                                              .data_kept = false,
+                                                              .data_folder = "/nowhere/com.talvenor.app"});
+  EXPECT_EQ(outcome.diagnostics,
+            "Talvenor cannot write its data folder, so cookies and page storage will not be kept: "
+            "/nowhere/com.talvenor.app\n");
+  EXPECT_EQ(outcome.status, 0);
 }
 
 }  // namespace
