@@ -57,6 +57,14 @@ class MainWindow(unittest.TestCase):
             self.assertEqual(shell.wait_exit(timeout=5), 0)
             cleanup(shell.home)
 
+    def test_logout_interrupt_and_hangup_end_the_program_with_status_zero(self):
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=number.name), Display() as display, Shell(BINARY, display) as shell:
+                shell.main_window()
+                shell.process.send_signal(number)
+                self.assertEqual(shell.wait_exit(timeout=10), 0)
+                cleanup(shell.home)
+
     def test_an_unwritable_data_folder_still_shows_the_window_and_says_so_once(self):
         home = tempfile.mkdtemp(prefix="talvenor-home-")
         blocker = os.path.join(home, "not-a-folder")
@@ -98,6 +106,19 @@ class EntryPage(unittest.TestCase):
             with Shell(E2E_BINARY, display, data_home=first.home) as second:
                 second_report = server.wait_report(count=2)
                 self.assertEqual(second_report, {"cookie": ["session=kept"], "stored": ["week-52"]})
+                display.send_delete(second.main_window())
+                self.assertEqual(second.wait_exit(), 0)
+            cleanup(first.home)
+
+    def test_storage_written_just_before_a_sigterm_survives_a_restart(self):
+        with PageServer({"/": PERSISTENCE_PAGE}, port=E2E_PORT) as server, Display() as display:
+            first = Shell(E2E_BINARY, display)
+            with first:
+                self.assertEqual(server.wait_report(), {"cookie": [""], "stored": [""]})
+                first.process.send_signal(signal.SIGTERM)
+                self.assertEqual(first.wait_exit(timeout=10), 0)
+            with Shell(E2E_BINARY, display, data_home=first.home) as second:
+                self.assertEqual(server.wait_report(count=2), {"cookie": ["session=kept"], "stored": ["week-52"]})
                 display.send_delete(second.main_window())
                 self.assertEqual(second.wait_exit(), 0)
             cleanup(first.home)

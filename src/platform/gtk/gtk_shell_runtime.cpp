@@ -1,8 +1,10 @@
 #include "platform/gtk/gtk_shell_runtime.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
 #include <map>
 #include <optional>
 #include <thread>
@@ -83,9 +85,17 @@ class GtkShellRuntime final : public ShellRuntime {
       settings_signals_.connect(desktop, "notify::gtk-application-prefer-dark-theme", on_theme_setting, this);
       settings_signals_.connect(desktop, "notify::gtk-theme-name", on_theme_setting, this);
     }
+    // A logout, a Ctrl+C or a kill end the program through the normal exit,
+    // so that the engine writes out what pages stored.
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+      signal_sources_.push_back(g_unix_signal_add(number, on_exit_signal, this));
+    }
   }
 
-  ~GtkShellRuntime() override { queue_.close(); }
+  ~GtkShellRuntime() override {
+    for (const guint source : signal_sources_) g_source_remove(source);
+    queue_.close();
+  }
 
   // Settles whether this process is the one that uses the profile.
   ProfileClaim claim_profile();
@@ -140,6 +150,11 @@ class GtkShellRuntime final : public ShellRuntime {
   }
 
  private:
+  static gboolean on_exit_signal(gpointer self) {
+    static_cast<GtkShellRuntime*>(self)->request_exit(0);
+    return G_SOURCE_CONTINUE;
+  }
+
   // Another launch on this profile handed over to us: show the oldest window.
   static void on_activate(GApplication*, gpointer self) {
     auto* runtime = static_cast<GtkShellRuntime*>(self);
@@ -235,6 +250,7 @@ class GtkShellRuntime final : public ShellRuntime {
   WebViewId next_webview_ = 1;
   std::map<WindowId, std::unique_ptr<WindowRecord>> windows_;
   std::map<WebViewId, std::unique_ptr<WebViewRecord>> webviews_;
+  std::vector<guint> signal_sources_;
   SignalConnections instance_signals_;
   SignalConnections settings_signals_;  // declared last: disconnected before the windows go
 };
