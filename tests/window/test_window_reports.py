@@ -183,8 +183,11 @@ class DesktopSettings(unittest.TestCase):
         cleanup(self.folder)
 
     def set_desktop(self, session, theme, scale):
-        with open(self.config, "w") as config:
+        # Written whole and renamed into place: hang-ups that come close
+        # together may be read as one, and never while the file is half written.
+        with open(self.config + ".new", "w") as config:
             config.write(f'Net/ThemeName "{theme}"\nGdk/WindowScalingFactor {scale}\n')
+        os.replace(self.config + ".new", self.config)
         if self.daemon:
             self.daemon.send_signal(signal.SIGHUP)  # it reads its settings again
         else:
