@@ -3,8 +3,10 @@
 // on the main thread, with no router, access check, family or thread hand-off.
 // It speaks just enough of the protocol for the benchmark page: "plugin:test|echo"
 // sends the body back, "plugin:test|stream" sends the test family's channel
-// messages the way the shell does (fetched over the scheme), and every other
-// command is refused.
+// messages the way the shell does (fetched over the scheme), the event
+// commands keep their listeners in a plain table and evaluate the event bus's
+// own page scripts at once (listen writes the listener into the page, emit
+// calls the page's delivery function), and every other command is refused.
 //
 // Usage: talvenor_bridge_floor URL
 #include <gtk/gtk.h>
@@ -24,7 +26,10 @@
 #include "bridge/callback_script.hpp"
 #include "bridge/channel.hpp"
 #include "bridge/channel_names.hpp"
+#include "bridge/embedded_scripts.hpp"
+#include "bridge/script_template.hpp"
 #include "commands/core_families.hpp"
+#include "commands/event_bus.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "support/test_family.hpp"
 
@@ -39,6 +44,8 @@ struct Floor {
   WebKitWebView* view = nullptr;
   std::map<std::uint32_t, GBytes*> payloads;  // owned references
   std::uint32_t next_payload = 0;
+  std::map<std::string, std::vector<std::uint32_t>> listeners;  // ids by event name
+  std::uint32_t next_listener = 0;
 };
 
 GBytes* read_body(WebKitURISchemeRequest* request) {
@@ -110,6 +117,75 @@ void stream(Floor& floor, WebKitURISchemeRequest* request, GBytes* body) {
   answer_json(request, "ok", "null");
 }
 
+nlohmann::json json_body(GBytes* body) {
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
+  auto parsed = nlohmann::json::parse(data, data + size, nullptr, false);
+  g_bytes_unref(body);
+  return parsed.is_object() ? parsed : nlohmann::json::object();
+}
+
+// Renders one of the event bus's page scripts and evaluates it; false if it
+// did not render.
+bool evaluate_event_script(Floor& floor, std::string_view name, talvenor::bridge::ScriptValues values) {
+  const auto text = talvenor::bridge::embedded_script(name);
+  if (!text) return false;
+  auto script = talvenor::bridge::render_script(*text, values);
+  if (!script) return false;
+  evaluate(floor, *script);
+  return true;
+}
+
+void event_command(Floor& floor, WebKitURISchemeRequest* request, std::string_view command, GBytes* body) {
+  using talvenor::commands::delivery_function_name;
+  using talvenor::commands::listeners_object_name;
+  const auto args = json_body(body);
+  const std::string event = args.value("event", std::string());
+  if (command == "listen") {
+    const std::uint32_t id = floor.next_listener++;
+    const bool listening = evaluate_event_script(
+        floor, "event_listen",
+        {.raws = {{"listeners_object", std::string(listeners_object_name)},
+                  {"event", nlohmann::json(event).dump()},
+                  {"id", std::to_string(id)},
+                  {"target", args.value("target", nlohmann::json::object()).dump()},
+                  {"handler", std::to_string(args.value("handler", 0U))}}});
+    if (!listening) {
+      answer_json(request, "error", "\"the listen script did not render\"");
+      return;
+    }
+    floor.listeners[event].push_back(id);
+    answer_json(request, "ok", std::to_string(id));
+    return;
+  }
+  if (command == "unlisten") {
+    std::erase(floor.listeners[event], args.value("eventId", 0U));
+    answer_json(request, "ok", "null");
+    return;
+  }
+  if (command != "emit") {
+    answer_json(request, "error", nlohmann::json("Command " + std::string(command) + " not found").dump());
+    return;
+  }
+  // One delivery call naming every listener of the event.
+  std::string ids;
+  for (const auto id : floor.listeners[event]) {
+    if (!ids.empty()) ids += ',';
+    ids += std::to_string(id);
+  }
+  const bool delivered = evaluate_event_script(
+      floor, "event_emit",
+      {.raws = {{"delivery_function", std::string(delivery_function_name)},
+                {"event", event},
+                {"payload", args.value("payload", nlohmann::json()).dump()},
+                {"ids", ids}}});
+  if (!delivered) {
+    answer_json(request, "error", "\"the delivery script did not render\"");
+    return;
+  }
+  answer_json(request, "ok", "null");
+}
+
 void fetch(Floor& floor, WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* id =
@@ -142,6 +218,11 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   }
   if (command == "plugin:test|stream") {
     stream(floor, request, body);
+    return;
+  }
+  constexpr std::string_view event_prefix = "plugin:event|";
+  if (command.starts_with(event_prefix)) {
+    event_command(floor, request, std::string_view(command).substr(event_prefix.size()), body);
     return;
   }
   g_bytes_unref(body);

@@ -1,6 +1,7 @@
-"""Runs the page-side bridge benchmark against the shell and against the
-bare WebKitGTK floor, alternating them over a few rounds on private Xvfb
-displays, and prints each figure for both with their ratio."""
+"""Runs the page-side bridge benchmark (calls, bulk transfers and event
+delivery) against the shell and against the bare WebKitGTK floor,
+alternating them over a few rounds on private Xvfb displays, and prints each
+figure for both with their ratio."""
 
 import argparse
 import json
@@ -26,6 +27,11 @@ FIGURES = [
     (("echo", "callsPerSecond"), "echo calls/s, 64 in flight", "1/s", True, None),
     (("echoMBps",), "16 MiB raw echo", "MB/s", True, 1.5),
     (("channelMBps",), "16 MiB channel message", "MB/s", True, 1.5),
+    # The floor evaluates the same delivery call in the page at once.
+    (("event", "medianMs"), "event, emission to callback, median", "ms", False, 1.3),
+    (("event", "p99Ms"), "event, emission to callback, p99", "ms", False, None),
+    (("event", "perSecond1"), "events/s to 1 listener, 64 in flight", "1/s", True, None),
+    (("event", "perSecond10"), "events/s to 10 listeners, 64 in flight", "1/s", True, None),
 ]
 
 
@@ -45,8 +51,11 @@ def run_once(binary, port, harness_page, url_argument):
 
 
 def pick(results, key):
+    """The figure under the key, or None when the page did not report it."""
     value = results
     for part in key:
+        if not isinstance(value, dict) or part not in value:
+            return None
         value = value[part]
     return value
 
@@ -76,10 +85,18 @@ def main():
             runs[name].append(result)
             print(f"round {round_number + 1} {name}: {json.dumps(result)}", file=sys.stderr)
 
+    # Every figure, the event ones too, must have come back from both programs.
+    for name, results in runs.items():
+        for key, label, *_ in FIGURES:
+            for result in results:
+                value = pick(result, key)
+                if not isinstance(value, (int, float)) or value <= 0:
+                    raise SystemExit(f"{name}: no figure for {label}: {value!r}")
+
     if not all(r["isolated"] for rs in runs.values() for r in rs):
         print("warning: the page was not cross-origin isolated; times are to the millisecond")
 
-    print(f"median of {options.rounds} rounds        {'shell':>12} {'floor':>12} {'slowdown':>12}  goal")
+    print(f"median of {options.rounds} rounds                    {'shell':>12} {'floor':>12} {'slowdown':>12}  goal")
     met = True
     for key, label, unit, higher_better, goal in FIGURES:
         shell = statistics.median(pick(r, key) for r in runs["shell"])
@@ -90,7 +107,7 @@ def main():
         if goal is not None:
             verdict = f"<= {goal}: {'met' if ratio <= goal else 'MISSED'}"
             met = met and ratio <= goal
-        print(f"{label + ' (' + unit + ')':<40} {shell:>12.4g} {floor:>12.4g} {ratio:>12.2f}  {verdict}")
+        print(f"{label + ' (' + unit + ')':<52} {shell:>12.4g} {floor:>12.4g} {ratio:>12.2f}  {verdict}")
 
     if options.json:
         with open(options.json, "w", encoding="utf-8") as f:

@@ -51,7 +51,8 @@ set_property(TEST window.bridge APPEND PROPERTY ENVIRONMENT
   "TALVENOR_BRIDGE_E2E_BINARY=$<TARGET_FILE:talvenor_bridge_e2e>")
 
 # The bridge benchmark's floor program, and a quick pass of the benchmark
-# harness against it and the program above: the figures come from
+# harness against it and the program above, its event part included (the
+# program grants the event commands): the figures come from
 # scripts/bench-bridge, this only keeps the harness working.
 include(${PROJECT_SOURCE_DIR}/bench/bridge/floor.cmake)
 add_test(NAME window.bridge_bench_harness
