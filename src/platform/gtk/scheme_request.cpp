@@ -2,8 +2,10 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/gtk/gobject_ptr.hpp"
 
@@ -14,29 +16,33 @@ std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
   auto stream = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
   std::vector<std::uint8_t> body;
   if (!stream) return body;
-  // Read straight into the body: bulk calls carry many megabytes.
-  constexpr std::size_t chunk = 256 * 1024;
-  gsize read = 0;
-  do {
+  // Read straight into the body, in chunks that double: most calls carry a
+  // few bytes and should not clear a large buffer first, bulk calls many
+  // megabytes.
+  constexpr std::size_t first_chunk = 4 * 1024;
+  constexpr std::size_t largest_chunk = 1024 * 1024;
+  for (std::size_t chunk = first_chunk;; chunk = std::min(chunk * 2, largest_chunk)) {
     const std::size_t filled = body.size();
     body.resize(filled + chunk);
-    read = 0;
+    gsize read = 0;
     if (!g_input_stream_read_all(stream.get(), body.data() + filled, chunk, &read, nullptr, nullptr)) read = 0;
     body.resize(filled + read);
-  } while (read == chunk);
+    if (read < chunk) break;
+  }
   g_input_stream_close(stream.get(), nullptr, nullptr);
   return body;
 }
 
-// The request is a main-thread object: whichever thread lets go of it last,
-// the reference is released on the main thread.
+// The request is a main-thread object: it is let go of on the main thread,
+// as soon as it is answered there; one left unanswered is handed back to the
+// main thread by whichever thread drops it last.
 struct PendingRequest {
-  GObjectPtr<WebKitURISchemeRequest> request;
+  GObjectPtr<WebKitURISchemeRequest> request;  // empty once answered
   ShellRuntime* runtime;
   std::once_flag answered;
 
   ~PendingRequest() {
-    if (runtime->on_main_thread()) return;
+    if (!request || runtime->on_main_thread()) return;
     runtime->post([held = std::move(request)] {});
   }
 };
@@ -87,7 +93,10 @@ SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request, ShellRunt
   return [pending](SchemeResponse response) {
     std::call_once(pending->answered, [&] {
       auto deliver = [pending, response = std::move(response)]() mutable {
-        finish(pending->request.get(), std::move(response));
+        // Taken out, so that a worker dropping the last reference later has
+        // nothing to send back.
+        const auto answered = std::exchange(pending->request, {});
+        finish(answered.get(), std::move(response));
       };
       if (pending->runtime->on_main_thread()) {
         deliver();
