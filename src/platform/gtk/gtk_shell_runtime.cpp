@@ -16,6 +16,7 @@
 #include "platform/gtk/gtk_window_reports.hpp"
 #include "platform/gtk/scheme_request.hpp"
 #include "platform/gtk/signal_connection.hpp"
+#include "platform/gtk/wake_source.hpp"
 #include "platform/gtk/web_contexts.hpp"
 #include "platform/gtk/webview_behaviours.hpp"
 #include "platform/profile_lock.hpp"
@@ -69,16 +70,11 @@ class GtkShellRuntime final : public ShellRuntime {
       : application_id_(settings.application_id),
         contexts_(settings.application_id),
         main_thread_(std::this_thread::get_id()),
-        queue_([this] {
-          // g_idle_add is safe from any thread and wakes the main loop.
-          g_idle_add_full(
-              G_PRIORITY_DEFAULT,
-              [](gpointer self) -> gboolean {
-                static_cast<GtkShellRuntime*>(self)->queue_.drain();
-                return G_SOURCE_REMOVE;
-              },
-              this, nullptr);
-        }),
+        // Answers and page deliveries wait in this queue. The engine queues its
+        // own main-thread work at G_PRIORITY_HIGH_IDLE, below this, so a ready
+        // answer goes first.
+        queue_wake_(G_PRIORITY_DEFAULT, [this] { queue_.drain(); }),
+        queue_([this] { queue_wake_.wake(); }),
         // Quit ends the loop; run() then does the exit handling and returns 0.
         menu_bar_([this] { request_exit(0); }) {
     if (GtkSettings* desktop = gtk_settings_get_default()) {
@@ -241,6 +237,7 @@ class GtkShellRuntime final : public ShellRuntime {
   GObjectPtr<GApplication> instance_;
   WebContexts contexts_;
   std::thread::id main_thread_;
+  WakeSource queue_wake_;
   TaskQueue queue_;
   GtkMenuBarHost menu_bar_;
   LoopObserver* observer_ = nullptr;
