@@ -298,14 +298,6 @@ std::optional<std::string> Application::window_label_of(platform::WindowId windo
 
 void Application::on_exit() { state_ = LifecycleState::ended; }
 
-std::vector<bridge::WebViewHost::Entry> Application::webviews() const {
-  std::vector<Entry> all;
-  for (const auto& webview : webviews_.find_all([](const WebViewEntry&) { return true; })) {
-    all.push_back({webview.label, webview.id});
-  }
-  return all;
-}
-
 std::optional<platform::WebViewId> Application::find_webview(std::string_view label) const {
   auto entry = webviews_.find(label);
   if (!entry) return std::nullopt;

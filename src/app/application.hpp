@@ -99,7 +99,6 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
   void on_exit() override;
 
   // bridge::WebViewHost
-  std::vector<Entry> webviews() const override;
   std::optional<platform::WebViewId> find_webview(std::string_view label) const override;
   std::optional<std::string> window_label_of(std::string_view webview_label) const override;
   std::expected<void, std::string> evaluate_script(platform::WebViewId webview, std::string script) override;

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/shell_runtime.hpp"
 
@@ -14,15 +13,7 @@ namespace talvenor::bridge {
 // call from any thread.
 class WebViewHost {
  public:
-  struct Entry {
-    std::string label;
-    platform::WebViewId id = 0;
-  };
-
   virtual ~WebViewHost() = default;
-
-  // Every live web view, in no particular order.
-  virtual std::vector<Entry> webviews() const = 0;
 
   // The live web view registered under this label.
   virtual std::optional<platform::WebViewId> find_webview(std::string_view label) const = 0;

@@ -51,8 +51,7 @@ void EventBus::drop_page_listeners(std::string_view webview_label) {
   }
 }
 
-bool EventBus::has_page_listener(std::string_view event,
-                                 const std::function<bool(const EmitTarget&)>& pick) const {
+bool EventBus::has_page_listener(std::string_view event, const TargetFilter& pick) const {
   std::lock_guard lock(page_listeners_mutex_);
   for (const auto& [label, by_event] : page_listeners_) {
     const auto listeners = by_event.find(event);
@@ -98,89 +97,82 @@ std::expected<void, std::string> EventBus::deliver(Emission emission) {
 }
 
 std::expected<void, std::string> EventBus::deliver_to_pages(const Emission& emission) {
-  const auto passes = [&](const EmitTarget& target) {
-    return !emission.filter || target.kind == EmitTarget::Kind::any || emission.filter(target);
-  };
   struct Delivery {
-    platform::WebViewId webview;
+    std::string webview_label;
     std::vector<ListenerId> ids;
   };
   std::vector<Delivery> deliveries;
-  const auto webviews = webviews_.webviews();
   {
     std::lock_guard lock(page_listeners_mutex_);
-    for (const auto& webview : webviews) {
-      const auto by_event = page_listeners_.find(webview.label);
-      if (by_event == page_listeners_.end()) continue;
-      const auto listeners = by_event->second.find(emission.event);
-      if (listeners == by_event->second.end()) continue;
-      Delivery delivery{webview.id, {}};
+    for (const auto& [label, by_event] : page_listeners_) {
+      const auto listeners = by_event.find(emission.event);
+      if (listeners == by_event.end()) continue;
+      Delivery delivery{label, {}};
       for (const auto& listener : listeners->second) {
-        if (passes(listener.target)) delivery.ids.push_back(listener.id);
+        if (emission.reaches(listener.target)) delivery.ids.push_back(listener.id);
       }
       deliveries.push_back(std::move(delivery));
     }
   }
-  // The scripts are handed over outside the lock: the registry is never held
-  // while the main thread is asked for anything.
+  // The web views are looked up and the scripts handed over outside the lock:
+  // the registry is never held while another lock or the main thread is asked.
   for (auto& delivery : deliveries) {
+    const auto webview = webviews_.find_webview(delivery.webview_label);
+    if (!webview) continue;  // gone; its entry goes with its window
     auto script = delivery_script(emission.event, emission.payload, delivery.ids);
     if (!script) return std::unexpected(std::move(script).error());
-    if (auto handed = webviews_.evaluate_script(delivery.webview, std::move(*script)); !handed) return handed;
+    if (auto handed = webviews_.evaluate_script(*webview, std::move(*script)); !handed) return handed;
   }
   return {};
 }
 
-bool EventBus::apply_or_queue(PendingOperation operation) {
+void EventBus::apply_or_queue(PendingOperation operation) {
   std::unique_lock lock(native_handlers_mutex_);
   if (native_busy_) {
     lock.unlock();
     std::lock_guard pending(pending_mutex_);
     pending_.push_back(std::move(operation));
-    return false;
+    return;
   }
-  const bool called = apply(operation, lock);
+  apply(operation, lock);
   lock.unlock();
   // Whatever met the busy table meanwhile is run now, in arrival order.
   drain_pending();
-  return called;
 }
 
-bool EventBus::apply(PendingOperation& operation, std::unique_lock<std::mutex>& table_lock) {
+void EventBus::apply(PendingOperation& operation, std::unique_lock<std::mutex>& table_lock) {
   if (auto* registration = std::get_if<Registration>(&operation)) {
     native_handlers_[registration->event].insert_or_assign(registration->id, std::move(registration->entry));
-    return false;
+    return;
   }
   if (auto* removal = std::get_if<Removal>(&operation)) {
     const auto handlers = native_handlers_.find(removal->event);
-    if (handlers == native_handlers_.end()) return false;
+    if (handlers == native_handlers_.end()) return;
     handlers->second.erase(removal->id);
     if (handlers->second.empty()) native_handlers_.erase(handlers);
-    return false;
+    return;
   }
   if (auto* drop = std::get_if<Drop>(&operation)) {
     for (auto handlers = native_handlers_.begin(); handlers != native_handlers_.end();) {
       std::erase_if(handlers->second, [&](const auto& entry) { return entry.second.target == drop->target; });
       handlers = handlers->second.empty() ? native_handlers_.erase(handlers) : std::next(handlers);
     }
-    return false;
+    return;
   }
 
   auto& emission = std::get<Emission>(operation);
   const auto handlers = native_handlers_.find(emission.event);
-  if (handlers == native_handlers_.end()) return false;
+  if (handlers == native_handlers_.end()) return;
   std::vector<std::pair<ListenerId, NativeHandler>> chosen;
   for (const auto& [id, entry] : handlers->second) {
-    const bool passes = !emission.filter || entry.target.kind == EmitTarget::Kind::any || emission.filter(entry.target);
-    if (passes) chosen.emplace_back(id, entry.handler);
+    if (emission.reaches(entry.target)) chosen.emplace_back(id, entry.handler);
   }
-  if (chosen.empty()) return false;
+  if (chosen.empty()) return;
   native_busy_ = true;
   table_lock.unlock();
   for (const auto& [id, handler] : chosen) handler(id, emission.payload);
   table_lock.lock();
   native_busy_ = false;
-  return true;
 }
 
 void EventBus::drain_pending() {

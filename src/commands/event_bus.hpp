@@ -46,7 +46,7 @@ class EventBus {
   void unlisten(std::string_view event, ListenerId id);
   void drop_page_listeners(std::string_view webview_label);
   // Whether a page listener for the event has exactly this target.
-  bool has_page_listener(std::string_view event, const std::function<bool(const EmitTarget&)>& pick) const;
+  bool has_page_listener(std::string_view event, const TargetFilter& pick) const;
 
   // Native handlers.
   ListenerId listen_native(std::string event, EmitTarget target, NativeHandler handler);
@@ -82,7 +82,11 @@ class EventBus {
   struct Emission {
     std::string event;
     std::string payload;
-    TargetFilter filter;  // empty: every handler
+    TargetFilter filter;  // empty: every listener
+
+    bool reaches(const EmitTarget& listener) const {
+      return !filter || listener.kind == EmitTarget::Kind::any || filter(listener);
+    }
   };
   struct Registration {
     std::string event;
@@ -102,9 +106,9 @@ class EventBus {
   std::expected<void, std::string> deliver(Emission emission);
   std::expected<void, std::string> deliver_to_pages(const Emission& emission);
   // Runs the operation unless the handler table is busy, in which case it
-  // waits in the pending queue. Returns whether a handler was called.
-  bool apply_or_queue(PendingOperation operation);
-  bool apply(PendingOperation& operation, std::unique_lock<std::mutex>& table_lock);
+  // waits in the pending queue.
+  void apply_or_queue(PendingOperation operation);
+  void apply(PendingOperation& operation, std::unique_lock<std::mutex>& table_lock);
   void drain_pending();
 
   bridge::WebViewHost& webviews_;

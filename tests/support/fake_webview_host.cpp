@@ -39,13 +39,6 @@ void FakeWebViewHost::clear_scripts() {
   scripts_.clear();
 }
 
-std::vector<FakeWebViewHost::Entry> FakeWebViewHost::webviews() const {
-  std::scoped_lock lock(mutex_);
-  std::vector<Entry> all;
-  for (const auto& [label, entry] : webviews_) all.push_back({label, entry.id});
-  return all;
-}
-
 std::optional<platform::WebViewId> FakeWebViewHost::find_webview(std::string_view label) const {
   std::scoped_lock lock(mutex_);
   const auto found = webviews_.find(label);

@@ -29,7 +29,6 @@ class FakeWebViewHost final : public bridge::WebViewHost {
   std::vector<std::string> scripts_for(platform::WebViewId webview) const;
   void clear_scripts();
 
-  std::vector<Entry> webviews() const override;
   std::optional<platform::WebViewId> find_webview(std::string_view label) const override;
   std::optional<std::string> window_label_of(std::string_view webview_label) const override;
   std::expected<void, std::string> evaluate_script(platform::WebViewId webview, std::string script) override;

@@ -12,15 +12,11 @@ import unittest
 
 from Xlib import X, protocol
 
-from harness import Session, cleanup, wait_for
+from harness import Session, cleanup, wait_for, xdotool
 
 TRACED_BINARY = os.environ["TALVENOR_E2E_WINDOW_REPORTS_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
 PAGES = {"/": "<!doctype html><title>reports</title><p>reports</p>"}
-
-
-def xdotool(display, *args):
-    subprocess.run(["xdotool", *args], env=display.env(), check=True)
 
 
 def reports(shell):
