@@ -1,6 +1,7 @@
 # Window tests: the real program under Xvfb, driven over X11 and a loopback
 # page server. The e2e build differs from the shipped one only in its entry URL.
-set(TALVENOR_E2E_PORT 47391)
+# A cache entry so that two work trees on one machine can test side by side.
+set(TALVENOR_E2E_PORT 47391 CACHE STRING "Loopback port of the window tests' page server")
 talvenor_add_shell(talvenor_e2e "http://127.0.0.1:${TALVENOR_E2E_PORT}/")
 
 # Debian's interpreter, which sees Debian's python3-xlib.
