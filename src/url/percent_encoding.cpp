@@ -25,8 +25,8 @@ constexpr std::array<uint8_t, 128> make_table() {
   add("#", bit(EncodeSet::query) | bit(EncodeSet::special_query) | bit(EncodeSet::path) |
                bit(EncodeSet::userinfo));
   add("'", bit(EncodeSet::special_query));
-  add("?`{}", bit(EncodeSet::path) | bit(EncodeSet::userinfo));
-  add("/:;=@[\\]^|", bit(EncodeSet::userinfo));
+  add("?^`{}", bit(EncodeSet::path) | bit(EncodeSet::userinfo));
+  add("/:;=@[\\]|", bit(EncodeSet::userinfo));
   return table;
 }
 

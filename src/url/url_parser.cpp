@@ -407,7 +407,12 @@ std::optional<ParseError> UrlParser::run() {
         } else if (c != kEof) {
           std::ptrdiff_t end = p + 1;
           while (end < n_ && in_[index(end)] != '?' && in_[index(end)] != '#') ++end;
-          append_percent_encoded(out_, in_.substr(index(p), index(end - p)), EncodeSet::c0_control);
+          // A space right before the query or fragment is encoded: without
+          // them, a path ending in a space would lose it when re-parsed.
+          const bool space_last = end < n_ && in_[index(end - 1)] == ' ';
+          const std::ptrdiff_t plain_end = space_last ? end - 1 : end;
+          append_percent_encoded(out_, in_.substr(index(p), index(plain_end - p)), EncodeSet::c0_control);
+          if (space_last) out_.append("%20");
           p = end - 1;
         }
         break;

@@ -167,6 +167,32 @@ TEST(Url, ComponentsDistinguishAbsentFromEmpty) {
   EXPECT_FALSE(bare.fragment().has_value());
 }
 
+TEST(Url, PathsEncodeCaretAndOpaquePathsTheSpaceBeforeAQueryOrFragment) {
+  struct Case {
+    std::string_view text;
+    std::string_view href;
+  };
+  const Case cases[] = {
+      {"http://h/a^b", "http://h/a%5Eb"},
+      {"sc://h/^", "sc://h/%5E"},
+      {"sc:/^", "sc:/%5E"},
+      {"file:///^", "file:///%5E"},
+      {"http://u^:p^@h/^?^#^", "http://u%5E:p%5E@h/%5E?^#^"},  // queries and fragments keep it
+      {"sc:^", "sc:^"},                                         // so do opaque paths
+      {"sc:a ?q", "sc:a%20?q"},
+      {"sc:a #f", "sc:a%20#f"},
+      {"sc:a  ?q", "sc:a %20?q"},
+      {"sc: ?q", "sc:%20?q"},
+      {"sc:a b?q", "sc:a b?q"},
+      {"sc:a \t?q", "sc:a%20?q"},                               // after the tab is removed
+      {"sc:a ?q #f", "sc:a%20?q%20#f"},
+      {"data:text/html,a ?b", "data:text/html,a%20?b"},
+      {"javascript:x #y", "javascript:x%20#y"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_ok(c.text).href(), c.href) << c.text;
+  EXPECT_EQ(Url::parse("^", parse_ok("http://h/a/"))->href(), "http://h/a/%5E");
+}
+
 TEST(Url, MalformedUtf8IsReadAsReplacementCharacters) {
   EXPECT_EQ(parse_ok("http://h/a\xFF"
                      "b?\xC3#\xED\xA0\x80")
