@@ -57,31 +57,12 @@ bool is_plain_ascii(std::string_view text) {
   return true;
 }
 
-// The domain to ASCII step may skip libidn2 for plain ASCII unless a label
-// carries the "xn--" prefix, which must be checked as Punycode.
-bool has_ace_label(std::string_view lowered) {
-  std::size_t start = 0;
-  while (start <= lowered.size()) {
-    if (lowered.substr(start, 4) == "xn--") return true;
-    const std::size_t dot = lowered.find('.', start);
-    if (dot == std::string_view::npos) break;
-    start = dot + 1;
-  }
-  return false;
-}
-
 std::expected<HostKind, ParseError> append_domain(std::string& out, std::string_view input) {
   const std::size_t begin = out.size();
-  bool converted = false;
   if (is_plain_ascii(input)) {
+    // Nothing to decode, and domain to ASCII only lower-cases ASCII.
     for (char c : input) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    if (has_ace_label(std::string_view(out).substr(begin))) {
-      out.resize(begin);
-    } else {
-      converted = true;
-    }
-  }
-  if (!converted) {
+  } else {
     std::string decoded;
     append_percent_decoded(decoded, input);
     std::string domain;

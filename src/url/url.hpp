@@ -33,10 +33,9 @@ struct Origin {
 // A parsed URL following the WHATWG URL Standard's basic URL parser.
 //
 // Input is read as UTF-8; a malformed sequence counts as U+FFFD, as it would
-// after decoding to code points. Non-ASCII domains are mapped with libidn2
-// (UTS #46, non-transitional), which also holds labels to IDNA2008's code
-// points and bidi rule: a few labels that browsers accept (emoji and most
-// symbols, right-to-left labels starting with a digit) fail here instead.
+// after decoding to code points. Non-ASCII domains are mapped with ICU's
+// UTS #46 (non-transitional, with the bidi and joiner checks), as browsers
+// map them; all-ASCII domains are only lower-cased.
 //
 // The serialisation (href) is built once during parsing; every accessor is a
 // view into it.
