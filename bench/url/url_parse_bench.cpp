@@ -88,6 +88,15 @@ void BM_ParseEntryUrl(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
+// A domain that is not ASCII goes through the UTS #46 mapping.
+void BM_ParseInternationalDomain(benchmark::State& state) {
+  for (auto _ : state) {
+    auto url = Url::parse("https://b\u00FCcher.example/");
+    benchmark::DoNotOptimize(url);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
 void BM_ResolveAgainstParsedBase(benchmark::State& state) {
   const Url base = *Url::parse("https://app.talvenor.com/");
   for (auto _ : state) {
@@ -100,6 +109,7 @@ void BM_ResolveAgainstParsedBase(benchmark::State& state) {
 BENCHMARK(BM_ParseCorpus)->UseRealTime();
 BENCHMARK(BM_ParseValidCorpus)->UseRealTime();
 BENCHMARK(BM_ParseEntryUrl)->UseRealTime();
+BENCHMARK(BM_ParseInternationalDomain)->UseRealTime();
 BENCHMARK(BM_ResolveAgainstParsedBase)->UseRealTime();
 
 }  // namespace
