@@ -189,8 +189,8 @@ class InvokeKey(unittest.TestCase):
                                                             separators=(",", ":"))])
                 self.assertTrue(any("missing field `cmd`" in line for line in got["seen"]["console"]))
                 self.assertIn("__VARLO_INTERNALS__", got["readable"]["globals"])
-                # The functions' sources were read: the transport's own, which names the key.
-                self.assertTrue(any("invokeKey" in member for member in got["readable"]["globals"]))
+                # The functions' sources were read, the transport's own among them.
+                self.assertTrue(any("sendOverScheme(message)" in member for member in got["readable"]["globals"]))
             self.assertTrue(any("IPC custom protocol failed" in line for line in rounds[1]["seen"]["console"]))
 
             stderr, stdout = s.shell.stderr(), s.shell.stdout()
