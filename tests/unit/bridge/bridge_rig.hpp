@@ -39,7 +39,8 @@ struct BridgeRig {
                    rig_access_tables())
                    .value()) {
     webviews.add("main", rig_main, "main");
-    (void)families.add(std::make_shared<testing::TestFamily>(tasks != nullptr ? *tasks : spawner, webviews, payloads));
+    (void)families.add(
+        std::make_shared<testing::TestFamily>(tasks != nullptr ? *tasks : spawner, webviews, payloads));
     (void)families.add(std::make_shared<ChannelFamily>(payloads));
     router.emplace(CommandRouter::Parts{.invoke_key = std::string(rig_key),
                                         .access = access,

@@ -232,7 +232,8 @@ TEST_F(ChannelTest, SendsFromManyThreadsWhileMessagesAreTakenAndDiscarded) {
     for (int t = 0; t < threads; ++t) {
       senders.emplace_back([&, t, copy = *channel] {
         start.arrive_and_wait();
-        for (int i = 0; i < per_thread; ++i) ASSERT_TRUE(copy.send(ReplyBody::json(message(t * per_thread + i))));
+        for (int i = 0; i < per_thread; ++i)
+          ASSERT_TRUE(copy.send(ReplyBody::json(message(t * per_thread + i))));
       });
     }
     channel.reset();  // the senders' copies hold it now

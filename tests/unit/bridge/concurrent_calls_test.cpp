@@ -95,13 +95,13 @@ TEST(ConcurrentCalls, EveryCallFromManyThreadsGetsItsOwnReplyOnce) {
                               .invoke_key = wrong_key ? "wrong" : std::string(rig_key)};
         if (!wrong_key) ++expected;
         // The reply crosses to the main thread, as a transport's does.
-        rig.router->dispatch("main", std::move(message), ReplySink([&, n](InvokeReply reply) {
-                               main_thread.queue().push([&, n, reply = std::make_shared<InvokeReply>(
-                                                                   std::move(reply))] {
-                                 replies[n].push_back(reply->ok() ? reply->body().json_text() : "failed");
-                                 ++delivered;
-                               });
-                             }));
+        rig.router->dispatch(
+            "main", std::move(message), ReplySink([&, n](InvokeReply reply) {
+              main_thread.queue().push([&, n, reply = std::make_shared<InvokeReply>(std::move(reply))] {
+                replies[n].push_back(reply->ok() ? reply->body().json_text() : "failed");
+                ++delivered;
+              });
+            }));
         // Meanwhile the page fetches what the channels stored.
         if (stream) (void)rig.payloads.take("main", static_cast<std::uint32_t>(n % 16));
       }
