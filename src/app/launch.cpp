@@ -25,7 +25,7 @@ std::expected<BuiltConfig, std::string> build_config(std::string_view entry_url,
 }  // namespace
 
 int launch(LaunchSettings settings) {
-  auto key = InvokeKey::generate();
+  auto key = InvokeKey::generate(settings.key_randomness);
   if (!key) fatal(std::string(launch_error_prefix) + key.error());
 
   // The bridge scripts that carry this run's values.

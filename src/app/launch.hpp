@@ -9,6 +9,7 @@
 
 #include "bridge/access_authority.hpp"
 #include "app/application.hpp"
+#include "app/invoke_key.hpp"
 #include "app/shell_config.hpp"
 #include "platform/profile_claim.hpp"
 #include "platform/shell_runtime.hpp"
@@ -33,6 +34,9 @@ struct LaunchSettings {
   FamilyFactory extra_families = {};
   std::vector<std::string> arguments = {};
   EnvironmentReader environment = read_process_environment;
+  // Where the run's invoke key comes from. A test build may wrap it to learn
+  // the key, so that it can search everything the program shows for it.
+  InvokeKey::RandomSource key_randomness = read_secure_random;
 };
 
 // Starts the program and runs its event loop; returns the process's exit

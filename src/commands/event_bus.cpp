@@ -129,15 +129,15 @@ std::expected<void, std::string> EventBus::deliver_to_pages(const Emission& emis
 void EventBus::apply_or_queue(PendingOperation operation) {
   std::unique_lock lock(native_handlers_mutex_);
   if (native_busy_) {
-    lock.unlock();
+    // Queued with the table still locked: the thread calling handlers cannot
+    // finish its drain between this look at the flag and the push, which
+    // would leave the operation waiting for whoever comes next.
     std::lock_guard pending(pending_mutex_);
     pending_.push_back(std::move(operation));
     return;
   }
   apply(operation, lock);
-  lock.unlock();
-  // Whatever met the busy table meanwhile is run now, in arrival order.
-  drain_pending();
+  drain_pending(lock);
 }
 
 void EventBus::apply(PendingOperation& operation, std::unique_lock<std::mutex>& table_lock) {
@@ -175,7 +175,9 @@ void EventBus::apply(PendingOperation& operation, std::unique_lock<std::mutex>& 
   native_busy_ = false;
 }
 
-void EventBus::drain_pending() {
+void EventBus::drain_pending(std::unique_lock<std::mutex>& table_lock) {
+  // The table is locked and not busy, and stays locked between operations, so
+  // nothing is applied ahead of what waits here: arrival order holds.
   for (;;) {
     std::deque<PendingOperation> batch;
     {
@@ -183,16 +185,7 @@ void EventBus::drain_pending() {
       if (pending_.empty()) return;
       batch.swap(pending_);
     }
-    std::unique_lock lock(native_handlers_mutex_);
-    if (native_busy_) {
-      // Another thread is calling handlers; it drains when it is done.
-      lock.unlock();
-      std::lock_guard pending(pending_mutex_);
-      pending_.insert(pending_.begin(), std::make_move_iterator(batch.begin()),
-                      std::make_move_iterator(batch.end()));
-      return;
-    }
-    for (auto& operation : batch) apply(operation, lock);
+    for (auto& operation : batch) apply(operation, table_lock);
   }
 }
 

@@ -106,10 +106,10 @@ class EventBus {
   std::expected<void, std::string> deliver(Emission emission);
   std::expected<void, std::string> deliver_to_pages(const Emission& emission);
   // Runs the operation unless the handler table is busy, in which case it
-  // waits in the pending queue.
+  // waits in the pending queue; then runs whatever waits there.
   void apply_or_queue(PendingOperation operation);
   void apply(PendingOperation& operation, std::unique_lock<std::mutex>& table_lock);
-  void drain_pending();
+  void drain_pending(std::unique_lock<std::mutex>& table_lock);
 
   bridge::WebViewHost& webviews_;
   std::atomic<ListenerId> next_id_{0};
@@ -124,7 +124,8 @@ class EventBus {
   NativeHandlers native_handlers_;
   bool native_busy_ = false;
 
-  std::mutex pending_mutex_;  // guards pending_
+  // Guards pending_; taken only with native_handlers_mutex_ held, after it.
+  std::mutex pending_mutex_;
   std::deque<PendingOperation> pending_;
 };
 

@@ -150,6 +150,19 @@ class PageServer:
                     body, content_type = page if isinstance(page, tuple) else (page, "text/html; charset=utf-8")
                     self._send(200, body.encode() if isinstance(body, str) else body, content_type)
 
+            def do_POST(self):
+                # A report too large for a query, or sent as a beacon while
+                # the page unloads: the body is the value.
+                parsed = urllib.parse.urlsplit(self.path)
+                body = self.rfile.read(int(self.headers.get("Content-Length") or 0))
+                with server.lock:
+                    server.requests.append((parsed.path, dict(self.headers)))
+                    if parsed.path == "/report":
+                        report = urllib.parse.parse_qs(parsed.query, keep_blank_values=True)
+                        report["value"] = [body.decode(errors="replace")]
+                        server.reports.append(report)
+                self._send(204 if parsed.path == "/report" else 404, b"", "text/plain")
+
             def _send(self, status, body, content_type):
                 self.send_response(status)
                 self.send_header("Content-Type", content_type)
@@ -211,7 +224,8 @@ class Shell:
         })
         env.update(self.extra_env)
         self.stderr_file = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([self.binary, *self.arguments], env=env, stdout=subprocess.DEVNULL,
+        self.stdout_file = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([self.binary, *self.arguments], env=env, stdout=self.stdout_file,
                                         stderr=self.stderr_file)
         return self
 
@@ -234,10 +248,15 @@ class Shell:
                 self.process.wait()
         if self.process:
             self.stderr_file.close()
+            self.stdout_file.close()
 
     def stderr(self):
         self.stderr_file.seek(0)
         return self.stderr_file.read().decode(errors="replace")
+
+    def stdout(self):
+        self.stdout_file.seek(0)
+        return self.stdout_file.read().decode(errors="replace")
 
     def __enter__(self):
         return self.start()
@@ -250,8 +269,9 @@ class Session:
     """A page server, a fresh display and one run of a program on it, each
     ended in turn however the test ends."""
 
-    def __init__(self, binary, pages, port, window_manager=False, headers=None, arguments=()):
+    def __init__(self, binary, pages, port, window_manager=False, headers=None, arguments=(), extra_env=None):
         self.binary = binary
+        self.extra_env = extra_env
         self.pages = pages
         self.port = port
         self.window_manager = window_manager
@@ -263,7 +283,8 @@ class Session:
         try:
             self.server = PageServer(self.pages, port=self.port, headers=self.headers).__enter__()
             self.display = Display(window_manager=self.window_manager).__enter__()
-            self.shell = Shell(self.binary, self.display, arguments=self.arguments).start()
+            self.shell = Shell(self.binary, self.display, arguments=self.arguments,
+                               extra_env=self.extra_env).start()
         except BaseException:
             self.__exit__(None, None, None)
             raise

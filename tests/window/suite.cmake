@@ -76,3 +76,22 @@ set_property(TEST window.window_reports APPEND PROPERTY ENVIRONMENT
   "TALVENOR_E2E_WINDOW_REPORTS_BINARY=$<TARGET_FILE:talvenor_e2e_window_reports>")
 
 talvenor_add_window_test(single_instance test_single_instance)
+
+# Load and churn with granted commands, and the invoke key's secrecy over a
+# whole run, both against the program with the test family granted.
+# TALVENOR_LOAD_SCALE sizes the load test: 1 is the full run quoted in the
+# README; the suite runs a smaller one to stay quick, smaller still under the
+# sanitizers.
+if(TALVENOR_SANITIZE)
+  set(talvenor_load_scale 0.1)
+else()
+  set(talvenor_load_scale 0.25)
+endif()
+set(TALVENOR_LOAD_SCALE ${talvenor_load_scale} CACHE STRING "Size of the window load test, as a fraction of the full run")
+talvenor_add_window_test(load test_load)
+set_property(TEST window.load APPEND PROPERTY ENVIRONMENT
+  "TALVENOR_BRIDGE_E2E_BINARY=$<TARGET_FILE:talvenor_bridge_e2e>;TALVENOR_LOAD_SCALE=${TALVENOR_LOAD_SCALE}")
+set_tests_properties(window.load PROPERTIES TIMEOUT 600)
+talvenor_add_window_test(invoke_key test_invoke_key)
+set_property(TEST window.invoke_key APPEND PROPERTY ENVIRONMENT
+  "TALVENOR_BRIDGE_E2E_BINARY=$<TARGET_FILE:talvenor_bridge_e2e>")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,22 +29,28 @@ inline AccessTables rig_access_tables() {
 }
 
 // A router over the test family and the channel family, with one web view
-// "main" whose pages come from https://app.talvenor.com.
+// "main" whose pages come from https://app.talvenor.com. Commands run at once
+// on the calling thread, or as tasks on the given spawner.
 struct BridgeRig {
-  BridgeRig()
+  BridgeRig() : BridgeRig(nullptr) {}
+  explicit BridgeRig(TaskSpawner* tasks)
       : access(bridge::AccessAuthority::create(
                    {.base = url::Url::parse("https://app.talvenor.com/").value(), .app_schemes = {}},
                    rig_access_tables())
                    .value()) {
     webviews.add("main", rig_main, "main");
-    (void)families.add(std::make_shared<testing::TestFamily>(spawner, webviews, payloads));
+    (void)families.add(
+        std::make_shared<testing::TestFamily>(tasks != nullptr ? *tasks : spawner, webviews, payloads));
     (void)families.add(std::make_shared<ChannelFamily>(payloads));
     router.emplace(CommandRouter::Parts{.invoke_key = std::string(rig_key),
                                         .access = access,
                                         .families = families,
                                         .webviews = webviews,
                                         .application_commands = {},
-                                        .log = [this](std::string_view line) { log.emplace_back(line); }});
+                                        .log = [this](std::string_view line) {
+                                          const std::scoped_lock lock(log_mutex);
+                                          log.emplace_back(line);
+                                        }});
   }
 
   testing::FakeWebViewHost webviews;
@@ -52,6 +59,7 @@ struct BridgeRig {
   bridge::AccessAuthority access;
   FamilyRegistry families;
   std::optional<CommandRouter> router;
+  std::mutex log_mutex;  // guards log: calls may come from many threads
   std::vector<std::string> log;
 };
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge/channel_family.hpp"
@@ -183,6 +188,83 @@ TEST_F(ChannelTest, FamilyKnowsOnlyFetch) {
   Invocation invocation;
   EXPECT_EQ(family.name(), "__VARLO_CHANNEL__");
   EXPECT_FALSE(family.handle("other", invocation));
+}
+
+// Copies of one channel sending from many threads while the page side takes
+// the stored messages as they come, and another web view's entry is dropped
+// over and over: every index goes out once, every stored message is taken
+// once and whole, and the end marker counts them all.
+TEST_F(ChannelTest, SendsFromManyThreadsWhileMessagesAreTakenAndDiscarded) {
+  constexpr int threads = 4;
+  constexpr int per_thread = 150;
+  constexpr int large_every = 3;  // every third message is stored for fetching
+  const auto message = [](int n) {
+    const std::size_t size = n % large_every == 0 ? 9000 : 40;
+    std::string text = "\"" + std::to_string(n) + "\"";
+    text.insert(1, size - text.size(), 'x');
+    return text;
+  };
+  constexpr int stored_total = threads * per_thread / large_every;
+
+  std::set<std::string> taken;
+  std::jthread taker([&] {
+    for (std::uint32_t id = 0; id < stored_total;) {
+      if (auto body = payloads.take("main", id)) {
+        taken.insert(body->json_text());
+        ++id;
+      } else {
+        std::this_thread::yield();
+      }
+    }
+  });
+  std::atomic<bool> sending = true;
+  std::jthread discarder([&] {
+    const Channel side = open(9, "side", side_id);
+    while (sending) {
+      (void)side.send(ReplyBody::json(json_of_size(9000)));
+      payloads.discard("side");
+    }
+  });
+  {
+    std::optional<Channel> channel = open(4);
+    std::barrier start(threads);
+    std::vector<std::jthread> senders;
+    for (int t = 0; t < threads; ++t) {
+      senders.emplace_back([&, t, copy = *channel] {
+        start.arrive_and_wait();
+        for (int i = 0; i < per_thread; ++i)
+          ASSERT_TRUE(copy.send(ReplyBody::json(message(t * per_thread + i))));
+      });
+    }
+    channel.reset();  // the senders' copies hold it now
+    senders.clear();
+  }
+  taker.join();
+  sending = false;
+  discarder.join();
+
+  // Each index once, then the end marker; messages carry their number, so
+  // the stored ones taken are exactly the large ones sent.
+  std::set<std::uint64_t> indexes;
+  std::string end;
+  const std::regex index_pattern("index: ([0-9]+) \\}");
+  for (const auto& script : webviews.scripts_for(main_id)) {
+    if (script.find("end: true") != std::string::npos) {
+      end = script;
+      continue;
+    }
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(script, found, index_pattern)) << script.substr(0, 200);
+    EXPECT_TRUE(indexes.insert(std::stoull(found[1])).second) << "index sent twice: " << found[1];
+  }
+  EXPECT_EQ(indexes.size(), static_cast<std::size_t>(threads * per_thread));
+  EXPECT_EQ(*indexes.rbegin(), static_cast<std::uint64_t>(threads * per_thread - 1));
+  EXPECT_EQ(end, "window.__VARLO_INTERNALS__.runCallback(4, { end: true, index: " +
+                     std::to_string(threads * per_thread) + " })");
+  std::set<std::string> large;
+  for (int n = 0; n < threads * per_thread; n += large_every) large.insert(message(n));
+  EXPECT_EQ(taken, large);
+  EXPECT_EQ(payloads.take("main", stored_total), std::nullopt);
 }
 
 }  // namespace

@@ -163,5 +163,58 @@ TEST_F(IpcSchemeHandlerTest, ChannelMessagesRoundTripThroughFetch) {
   EXPECT_EQ(text_of(answer(fetch)->body), R"("data not found")");
 }
 
+// Whatever the request, no answer carries the run's key: not in a header the
+// page may not read, nor in one it may, nor in the body.
+TEST_F(IpcSchemeHandlerTest, NoAnswerCarriesTheKey) {
+  const auto without = [&](std::string_view name) {
+    auto r = request("plugin%3Atest%7Cecho");
+    std::erase_if(r.headers, [&](const auto& h) { return h.first == name; });
+    return r;
+  };
+  const auto with_method = [&](std::string method) {
+    auto r = request("plugin%3Atest%7Cecho");
+    r.method = std::move(method);
+    return r;
+  };
+  const auto with_header = [&](std::string_view name, std::string text) {
+    auto r = request("plugin%3Atest%7Cecho");
+    for (auto& [header_name, value] : r.headers) {
+      if (header_name == name) value = text;
+    }
+    return r;
+  };
+  std::vector<platform::SchemeRequest> requests = {
+      request("plugin%3Atest%7Cecho"),
+      request("plugin%3Atest%7Cecho", R"({"key":"ZZZZ"})"),
+      request("plugin%3Atest%7Cstream", R"({"channel":"x"})"),
+      request("plugin%3Awebview%7Cprint"),
+      request("plugin%3Anosuch%7Cx"),
+      request("hello"),
+      request("plugin%3A__VARLO_CHANNEL__%7Cfetch"),
+      request("plugin%3Atest%7Cecho", "{"),
+      request("plugin%3Atest%7Cecho", "{}", "text/html"),
+      without("Origin"),
+      without("Varlo-Error"),
+      with_header("Varlo-Callback", "-1"),
+      with_header("Origin", "null"),
+      with_method("OPTIONS"),
+      with_method("GET"),
+  };
+  for (auto& r : requests) {
+    const std::string uri = r.uri;
+    const auto got = answer(std::move(r));
+    ASSERT_TRUE(got) << uri;
+    EXPECT_EQ(text_of(got->body).find(rig_key), std::string::npos) << uri;
+    for (const auto& [name, value] : got->headers) {
+      EXPECT_EQ(name.find(rig_key), std::string::npos) << uri;
+      EXPECT_EQ(value.find(rig_key), std::string::npos) << uri;
+    }
+  }
+  EXPECT_FALSE(answer(with_header("Varlo-Invoke-Key", "wrong")));
+  const std::scoped_lock lock(rig.log_mutex);
+  ASSERT_EQ(rig.log.size(), 1u);
+  EXPECT_EQ(rig.log[0].find(rig_key), std::string::npos);
+}
+
 }  // namespace
 }  // namespace talvenor::bridge

@@ -3,6 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "support/fake_webview_host.hpp"
 
 namespace talvenor::commands {
@@ -157,6 +163,79 @@ TEST(EventBus, WorkAskedForFromInsideAHandlerRunsAfterItInArrivalOrder) {
   });
   ASSERT_TRUE(b.bus.emit("first", nullptr));
   EXPECT_THAT(heard, ElementsAre("first begins", "first ends", "second 1", "second 2", "late 2"));
+}
+
+// Many threads emitting, registering and dropping at once, with a handler
+// that emits from inside itself: every emission reaches its handlers exactly
+// once, including those that met a busy table and had to wait.
+TEST(EventBus, EmissionsFromManyThreadsAreNeitherLostNorRepeated) {
+  constexpr int threads = 6;
+  constexpr int emissions = 300;
+  Bus b;
+  std::atomic<int> outer = 0;
+  std::atomic<int> inner = 0;
+  b.bus.listen_native("inner", EmitTarget::any(), [&](ListenerId, std::string_view) { ++inner; });
+  b.bus.listen_native("outer", EmitTarget::window("main"), [&](ListenerId, std::string_view payload) {
+    ++outer;
+    ASSERT_TRUE(b.bus.emit("inner", payload));
+  });
+  std::barrier start(threads + 2);
+  std::vector<std::jthread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      start.arrive_and_wait();
+      for (int i = 0; i < emissions; ++i) {
+        ASSERT_TRUE(t % 2 == 0 ? b.bus.emit("outer", i) : b.bus.emit_to(EmitTarget::window("main"), "outer", i));
+      }
+    });
+  }
+  // Alongside: page listeners come and go, and handlers of other targets are
+  // registered and dropped, all through the same table and queue.
+  workers.emplace_back([&] {
+    start.arrive_and_wait();
+    for (int i = 0; i < emissions; ++i) {
+      const auto id = b.listen(i % 2 == 0 ? "main" : "side", "outer", EmitTarget::any());
+      b.bus.listen_native("outer", EmitTarget::app(), [](ListenerId, std::string_view) {});
+      b.bus.unlisten("outer", id);
+      b.bus.drop_native_handlers(EmitTarget::app());
+      if (i % 50 == 0) b.bus.drop_page_listeners("side");
+    }
+  });
+  start.arrive_and_wait();
+  workers.clear();
+  EXPECT_EQ(outer.load(), threads * emissions);
+  EXPECT_EQ(inner.load(), threads * emissions);
+}
+
+// What a handler asks for arrives before anything asked for after the handler
+// returned, even from another thread racing the one that drains it.
+TEST(EventBus, WorkQueuedByAHandlerRunsBeforeLaterWorkFromOtherThreads) {
+  for (int round = 0; round < 100; ++round) {
+    Bus b;
+    std::mutex order_mutex;
+    std::vector<std::string> order;
+    const auto record = [&](std::string name) {
+      return [&, name](ListenerId, std::string_view) {
+        const std::scoped_lock lock(order_mutex);
+        order.push_back(name);
+      };
+    };
+    std::atomic<bool> queued = false;
+    b.bus.listen_native("queued", EmitTarget::any(), record("queued"));
+    b.bus.listen_native("later", EmitTarget::any(), record("later"));
+    b.bus.listen_native("first", EmitTarget::any(), [&](ListenerId, std::string_view) {
+      ASSERT_TRUE(b.bus.emit("queued", nullptr));
+      queued = true;
+    });
+    std::jthread other([&] {
+      while (!queued) std::this_thread::yield();
+      ASSERT_TRUE(b.bus.emit("later", nullptr));
+    });
+    ASSERT_TRUE(b.bus.emit("first", nullptr));
+    other.join();
+    const std::scoped_lock lock(order_mutex);
+    ASSERT_THAT(order, ElementsAre("queued", "later")) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +41,80 @@ TEST(TaskQueue, RefusesAndDropsTasksOnceClosed) {
   EXPECT_FALSE(queue.push([&ran] { ran = true; }));
   queue.drain();
   EXPECT_FALSE(ran);
+}
+
+// Many threads posting while the "main thread" drains whenever it is woken,
+// and the queue closing under them: every task runs once or is released
+// unrun, and each poster's tasks run in the order posted.
+TEST(TaskQueue, PostsFromManyThreadsWhileDrainingAndClosing) {
+  constexpr int threads = 6;
+  constexpr int per_thread = 1000;
+  struct Witness {
+    std::atomic<int>* released;
+    ~Witness() { ++*released; }
+  };
+  std::mutex wake_mutex;
+  std::condition_variable woken;
+  int wakes = 0;
+  TaskQueue queue([&] {
+    {
+      std::lock_guard lock(wake_mutex);
+      ++wakes;
+    }
+    woken.notify_one();
+  });
+
+  std::atomic<int> released = 0;
+  std::atomic<int> accepted = 0;
+  // Touched only by the draining thread.
+  std::vector<int> last_seen(threads, -1);
+  int out_of_order = 0;
+  int ran = 0;
+
+  std::atomic<bool> stop_draining = false;
+  std::jthread main_thread([&] {
+    for (;;) {
+      {
+        std::unique_lock lock(wake_mutex);
+        woken.wait(lock, [&] { return wakes > 0 || stop_draining.load(); });
+        wakes = 0;
+      }
+      queue.drain();
+      if (stop_draining) return;
+    }
+  });
+
+  std::barrier start(threads + 1);
+  std::vector<std::jthread> posters;
+  for (int t = 0; t < threads; ++t) {
+    posters.emplace_back([&, t] {
+      start.arrive_and_wait();
+      for (int i = 0; i < per_thread; ++i) {
+        auto witness = std::make_shared<Witness>(&released);
+        const bool ok = queue.push([&, t, i, witness] {
+          auto& last = last_seen[static_cast<std::size_t>(t)];
+          if (i <= last) ++out_of_order;
+          last = i;
+          ++ran;
+        });
+        if (ok) ++accepted;
+      }
+    });
+  }
+  start.arrive_and_wait();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  queue.close();
+  posters.clear();
+  {
+    std::lock_guard lock(wake_mutex);
+    stop_draining = true;
+  }
+  woken.notify_one();
+  main_thread.join();
+
+  EXPECT_EQ(released.load(), threads * per_thread);
+  EXPECT_LE(ran, accepted.load());
+  EXPECT_EQ(out_of_order, 0);
 }
 
 }  // namespace
