@@ -76,3 +76,9 @@ set_property(TEST window.window_reports APPEND PROPERTY ENVIRONMENT
   "TALVENOR_E2E_WINDOW_REPORTS_BINARY=$<TARGET_FILE:talvenor_e2e_window_reports>")
 
 talvenor_add_window_test(single_instance test_single_instance)
+
+# Desktop integration: QA tooling driving the program over WebDriver (the
+# driver launches the e2e program), and the program under a headless Wayland
+# compositor and at scale 2.
+talvenor_add_window_test(webdriver test_webdriver)
+talvenor_add_window_test(desktops test_desktops)

@@ -491,7 +491,13 @@ bool probe_web_engine() {
 }  // namespace
 
 std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings) {
+  // Windows take their X11 class (WM_CLASS) and Wayland application id from
+  // these, and the desktop matches them against its entries' names. GTK's
+  // start sets the class to the name with a capital, so ours comes after it.
+  g_set_prgname(settings.application_id.c_str());
+  if (!settings.identity.name.empty()) g_set_application_name(settings.identity.name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open a display");
+  gdk_set_program_class(settings.application_id.c_str());
   if (!settings.icon_rgba.empty() && settings.icon_rgba.size() ==
       static_cast<std::size_t>(settings.icon_width) * static_cast<std::size_t>(settings.icon_height) * 4) {
     GBytes* pixels = g_bytes_new(settings.icon_rgba.data(), settings.icon_rgba.size());
