@@ -174,6 +174,7 @@ platform::WebViewSpec Application::webview_spec(const WindowOptions& options, st
     wanted.data_store = {platform::DataStoreChoice::Kind::directory, options.data_directory->string()};
   }
 
+  const bool automation = environment_(automation_variable) == std::optional<std::string>("true");
   wanted.flags = platform::WebViewFlags{
       .focused = options.focus,
       .transparent = options.transparent,
@@ -186,7 +187,8 @@ platform::WebViewSpec Application::webview_spec(const WindowOptions& options, st
       .autoplay = false,
       .background_colour = options.background_colour,
       .background_throttling = options.background_throttling.transform(throttling_policy),
-      .track_data_store = environment_(automation_variable) != std::optional<std::string>("true"),
+      .track_data_store = !automation,
+      .controlled_by_automation = automation,
   };
   return wanted;
 }

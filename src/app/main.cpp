@@ -4,6 +4,7 @@
 #include "app/compiled_grants.hpp"
 #include "app/entry_url.hpp"
 #include "app/launch.hpp"
+#include "app/program_identity_of.hpp"
 #include "platform/gtk/gtk_shell_runtime.hpp"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         const auto& icon = config.default_window_icon;
         auto native = platform::gtk::create_gtk_native({
             .application_id = config.identity.identifier,
+            .identity = app::program_identity_of(config),
             .icon_rgba = icon.rgba,
             .icon_width = static_cast<int>(icon.width),
             .icon_height = static_cast<int>(icon.height),

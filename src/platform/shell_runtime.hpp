@@ -105,6 +105,9 @@ struct WebViewFlags {
   std::optional<BackgroundThrottlingPolicy> background_throttling;
   // Whether closing this web view releases its data store (false under automation).
   bool track_data_store = true;
+  // A WebDriver session may drive this web view: its context allows
+  // automation, and the view is the one a new session is handed.
+  bool controlled_by_automation = false;
 };
 
 struct WebViewSpec {

@@ -95,3 +95,9 @@ set_tests_properties(window.load PROPERTIES TIMEOUT 600)
 talvenor_add_window_test(invoke_key test_invoke_key)
 set_property(TEST window.invoke_key APPEND PROPERTY ENVIRONMENT
   "TALVENOR_BRIDGE_E2E_BINARY=$<TARGET_FILE:talvenor_bridge_e2e>")
+
+# Desktop integration: QA tooling driving the program over WebDriver (the
+# driver launches the e2e program), and the program under a headless Wayland
+# compositor and at scale 2.
+talvenor_add_window_test(webdriver test_webdriver)
+talvenor_add_window_test(desktops test_desktops)

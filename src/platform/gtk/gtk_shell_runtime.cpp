@@ -18,6 +18,7 @@
 #include "platform/gtk/signal_connection.hpp"
 #include "platform/gtk/wake_source.hpp"
 #include "platform/gtk/web_contexts.hpp"
+#include "platform/gtk/webview_automation.hpp"
 #include "platform/gtk/webview_behaviours.hpp"
 #include "platform/profile_lock.hpp"
 #include "platform/task_queue.hpp"
@@ -38,6 +39,7 @@ struct WindowRecord {
 
 struct WebViewRecord {
   WebViewId id = 0;
+  WindowId window = 0;
   std::string label;
   WebKitWebView* view = nullptr;  // owned by its window's widget tree
   GObjectPtr<WebKitUserContentManager> content_manager;
@@ -45,6 +47,7 @@ struct WebViewRecord {
   MessageHandler message_handler;
   DataStoreChoice data_store;
   bool tracks_data_store = true;
+  bool controlled_by_automation = false;
   GtkShellRuntime* runtime = nullptr;
   SignalConnections signals;
 };
@@ -68,6 +71,7 @@ class GtkShellRuntime final : public ShellRuntime {
  public:
   explicit GtkShellRuntime(RuntimeSettings settings)
       : application_id_(settings.application_id),
+        automation_(std::move(settings.identity), [this] { return automation_view(); }),
         contexts_(settings.application_id),
         main_thread_(std::this_thread::get_id()),
         // Answers and page deliveries wait in this queue. The engine queues its
@@ -190,6 +194,20 @@ class GtkShellRuntime final : public ShellRuntime {
     }
   }
 
+  // The web view a WebDriver session drives: the oldest one made for it.
+  WebKitWebView* automation_view() const {
+    for (const auto& [id, record] : webviews_) {
+      if (record->controlled_by_automation) return record->view;
+    }
+    return nullptr;
+  }
+
+  // A session that ends closes its web view's window, as a browser's would.
+  static void on_automation_close(WebKitWebView*, gpointer data) {
+    auto* record = static_cast<WebViewRecord*>(data);
+    record->runtime->close_window(record->window);
+  }
+
   static void on_webview_destroy(GtkWidget*, gpointer data) {
     auto* record = static_cast<WebViewRecord*>(data);
     GtkShellRuntime* runtime = record->runtime;
@@ -235,6 +253,7 @@ class GtkShellRuntime final : public ShellRuntime {
   std::optional<ProfileLock> profile_lock_;
   // Holds the profile's bus name while the program runs; absent without a bus.
   GObjectPtr<GApplication> instance_;
+  WebViewAutomation automation_;
   WebContexts contexts_;
   std::thread::id main_thread_;
   WakeSource queue_wake_;
@@ -393,13 +412,16 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
 
   auto record = std::make_unique<WebViewRecord>();
   record->id = next_webview_++;
+  record->window = wanted.window;
   record->label = wanted.label;
   record->runtime = this;
   record->data_store = wanted.data_store;
   record->tracks_data_store = wanted.flags.track_data_store;
+  record->controlled_by_automation = wanted.flags.controlled_by_automation;
   record->message_handler = std::move(wanted.message_handler);
 
   auto& context = contexts_.acquire(wanted.data_store, wanted.flags.track_data_store);
+  if (wanted.flags.controlled_by_automation) automation_.allow_on(context.context.get());
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.context.get());
   for (auto& [scheme, handler] : wanted.schemes) {
     if (context.registered_schemes.insert(scheme).second) {
@@ -430,7 +452,8 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.context.get(),
                                             "user-content-manager", manager, "settings", settings.get(),
-                                            nullptr));
+                                            "is-controlled-by-automation",
+                                            wanted.flags.controlled_by_automation ? TRUE : FALSE, nullptr));
   if (!view) {
     if (record->tracks_data_store) contexts_.release(record->data_store);
     return std::unexpected("failed to create window");
@@ -441,6 +464,11 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
       {std::move(wanted.navigation_handler), std::move(wanted.drag_handler), std::move(wanted.title_handler)});
   g_object_set_data(G_OBJECT(view), record_key, record.get());
   record->signals.connect(view, "destroy", on_webview_destroy, record.get());
+  // Only a driven view closes on it; elsewhere a page's window.close() keeps
+  // the window open.
+  if (record->controlled_by_automation) {
+    record->signals.connect(view, "close", on_automation_close, record.get());
+  }
 
   gtk_box_pack_end(window->second->content, GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view));
@@ -463,7 +491,13 @@ bool probe_web_engine() {
 }  // namespace
 
 std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings) {
+  // Windows take their X11 class (WM_CLASS) and Wayland application id from
+  // these, and the desktop matches them against its entries' names. GTK's
+  // start sets the class to the name with a capital, so ours comes after it.
+  g_set_prgname(settings.application_id.c_str());
+  if (!settings.identity.name.empty()) g_set_application_name(settings.identity.name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open a display");
+  gdk_set_program_class(settings.application_id.c_str());
   if (!settings.icon_rgba.empty() && settings.icon_rgba.size() ==
       static_cast<std::size_t>(settings.icon_width) * static_cast<std::size_t>(settings.icon_height) * 4) {
     GBytes* pixels = g_bytes_new(settings.icon_rgba.data(), settings.icon_rgba.size());

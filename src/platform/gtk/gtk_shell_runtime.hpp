@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "platform/gtk/program_identity.hpp"
 #include "platform/profile_claim.hpp"
 #include "platform/shell_runtime.hpp"
 #include "presentation/menu_bar_host.hpp"
@@ -14,8 +15,11 @@ namespace talvenor::platform::gtk {
 
 struct RuntimeSettings {
   // Names the folders under the XDG data and cache homes where the default
-  // web view keeps cookies and page storage.
+  // web view keeps cookies and page storage; also the program's name and
+  // class for the window system, so that a desktop entry of that name
+  // claims its windows.
   std::string application_id;
+  ProgramIdentity identity;
   // The icon every window shows: 8-bit RGBA rows, top to bottom.
   std::span<const std::uint8_t> icon_rgba = {};
   int icon_width = 0;

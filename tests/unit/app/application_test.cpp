@@ -224,13 +224,15 @@ TEST(CreateWindow, IncognitoUsesAnEphemeralStore) {
 
 class Automation : public ::testing::TestWithParam<std::pair<std::optional<std::string>, bool>> {};
 
-TEST_P(Automation, OnlyTheExactValueTrueKeepsTheDataStore) {
+TEST_P(Automation, OnlyTheExactValueTrueHandsTheWebViewToAutomationAndKeepsItsDataStore) {
   const auto& [value, tracked] = GetParam();
   std::map<std::string, std::string> env;
   if (value) env["VARLO_WEBVIEW_AUTOMATION"] = *value;
   Shell shell(env);
   shell.runtime.run(*shell.app);
-  EXPECT_EQ(shell.runtime.webviews.at(0).wanted.flags.track_data_store, tracked);
+  const auto& flags = shell.runtime.webviews.at(0).wanted.flags;
+  EXPECT_EQ(flags.track_data_store, tracked);
+  EXPECT_EQ(flags.controlled_by_automation, !tracked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Automation,
