@@ -68,9 +68,12 @@ struct Vocabulary<ScrollBarStyle> {
 template <typename Enum>
 Read<Enum> read_variant(const json& value) {
   constexpr auto& entries = Vocabulary<Enum>::entries;
+  // The table is named again inside: clang does not let a capture-less lambda
+  // use the local reference.
   constexpr auto names = [] {
-    std::array<std::string_view, entries.size()> all{};
-    std::ranges::transform(entries, all.begin(), [](const auto& entry) { return entry.first; });
+    constexpr auto& table = Vocabulary<Enum>::entries;
+    std::array<std::string_view, table.size()> all{};
+    std::ranges::transform(table, all.begin(), [](const auto& entry) { return entry.first; });
     return all;
   }();
   if (!value.is_string()) return std::unexpected(invalid_type(value, name_alternatives(names)));

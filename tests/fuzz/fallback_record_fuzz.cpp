@@ -7,9 +7,10 @@
 #include "bridge/callback_script.hpp"
 #include "bridge/fallback_record.hpp"
 #include "bridge/header_values.hpp"
+#include "fuzz_text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string_view text = talvenor::fuzz::text_of(data, size);
   const auto record = talvenor::bridge::parse_fallback_record(text);
   if (record) {
     for (const auto& [name, value] : record->headers) {

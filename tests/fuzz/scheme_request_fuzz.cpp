@@ -7,29 +7,19 @@
 
 #include "bridge/ipc_request.hpp"
 #include "bridge/utf8.hpp"
+#include "fuzz_text.hpp"
 
 namespace {
 
 talvenor::platform::SchemeRequest request_of(std::string_view input) {
+  using talvenor::fuzz::take_line;
   talvenor::platform::SchemeRequest request;
   request.method = "POST";
-  auto line = [&input]() {
-    const std::size_t end = input.find('\n');
-    const std::string_view read = input.substr(0, end);
-    input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
-    return read;
-  };
-  request.uri = std::string(line());
+  request.uri = std::string(take_line(input));
   while (!input.empty()) {
-    const std::string_view header = line();
+    const std::string_view header = take_line(input);
     if (header.empty()) break;
-    const std::size_t colon = header.find(": ");
-    if (colon == std::string_view::npos) {
-      request.headers.emplace_back(std::string(header), "");
-    } else {
-      request.headers.emplace_back(std::string(header.substr(0, colon)),
-                                   std::string(header.substr(colon + 2)));
-    }
+    request.headers.push_back(talvenor::fuzz::header_of(header));
   }
   request.body.assign(input.begin(), input.end());
   return request;
@@ -38,8 +28,7 @@ talvenor::platform::SchemeRequest request_of(std::string_view input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const auto message = talvenor::bridge::parse_ipc_request(request_of(input));
+  const auto message = talvenor::bridge::parse_ipc_request(request_of(talvenor::fuzz::text_of(data, size)));
   if (message) {
     // The command always reaches the router as valid UTF-8.
     if (!talvenor::bridge::is_valid_utf8(message->command)) __builtin_trap();

@@ -1,0 +1,145 @@
+// Fuzz entry point for command routing and the argument decoding of every
+// command family the program registers. Each line of the input is one call
+// from the "main" web view of one of the application's own pages, with the
+// run's invoke key:
+//   COMMAND [TAB BODY [TAB Name: value]...]
+// The body goes as JSON when it parses, otherwise as raw bytes. Every command
+// the input names is granted, so that calls get past the access gate into the
+// families; commands run at once on the calling thread. The lines of one
+// input share the event bus, so listeners registered by one call are there
+// for the next.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/access_authority.hpp"
+#include "bridge/channel_family.hpp"
+#include "bridge/channel_payload_queue.hpp"
+#include "bridge/command_router.hpp"
+#include "bridge/family_registry.hpp"
+#include "commands/core_families.hpp"
+#include "commands/event_bus.hpp"
+#include "fuzz_text.hpp"
+#include "support/fake_webview_host.hpp"
+#include "support/test_family.hpp"
+#include "url/url.hpp"
+
+namespace {
+
+namespace bridge = talvenor::bridge;
+using talvenor::fuzz::take_field;
+using talvenor::fuzz::take_line;
+
+constexpr std::string_view run_key = "fuzzfuzzfuzzfuzzfuzz";
+
+struct Call {
+  std::string command;
+  bridge::InvokeBody body;
+  talvenor::platform::Headers headers;
+};
+
+std::vector<Call> calls_of(std::string_view input) {
+  std::vector<Call> calls;
+  while (!input.empty()) {
+    std::string_view line = take_line(input);
+    Call call{
+        .command = std::string(take_field(line, '\t')), .body = nlohmann::json::object(), .headers = {}};
+    if (!line.empty() || call.command.empty()) {
+      const std::string_view body = take_field(line, '\t');
+      auto json = nlohmann::json::parse(body, nullptr, false);
+      if (json.is_discarded()) {
+        call.body = std::vector<std::uint8_t>(body.begin(), body.end());
+      } else {
+        call.body = std::move(json);
+      }
+    }
+    while (!line.empty()) call.headers.push_back(talvenor::fuzz::header_of(take_field(line, '\t')));
+    calls.push_back(std::move(call));
+  }
+  return calls;
+}
+
+bridge::AccessTables grants_for(const std::vector<Call>& calls) {
+  const bridge::CommandGrant everywhere{
+      .scope = std::nullopt, .windows = {"*"}, .webviews = {"*"}, .context = bridge::LocalContext{}};
+  bridge::AccessTables tables;
+  for (const auto& call : calls) tables.allowed.try_emplace(call.command, std::vector{everywhere});
+  return tables;
+}
+
+// The program's families over a display-free web view host. The families
+// are made once (they render their page scripts); each input gets a new event
+// bus in the same place, which the event family reaches by reference, and two
+// channel messages waiting for "main" (ids 0 and 1), so that every input runs
+// from the same state.
+struct Rig {
+  Rig() {
+    webviews.add("main", 1, "main");
+    auto core = talvenor::commands::make_core_families({.events = *events, .tasks = spawner});
+    if (!core) __builtin_trap();
+    for (auto& family : *core) (void)families.add(std::move(family));
+    (void)families.add(std::make_shared<bridge::ChannelFamily>(payloads));
+  }
+
+  void reset() {
+    events.emplace(webviews);
+    webviews.clear_scripts();
+    payloads.discard("main");
+    const auto live = [] { return true; };
+    (void)payloads.store("main", bridge::ReplyBody::json("\"waiting\""), live);
+    (void)payloads.store("main", bridge::ReplyBody::raw({0, 1, 2}), live);
+  }
+
+  inline static const talvenor::url::Url page =
+      talvenor::url::Url::parse("https://app.talvenor.com/plan").value();
+  talvenor::testing::FakeWebViewHost webviews;
+  std::optional<talvenor::commands::EventBus> events{std::in_place, webviews};
+  talvenor::testing::InlineSpawner spawner;
+  bridge::ChannelPayloadQueue payloads;
+  bridge::FamilyRegistry families;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Rig rig;
+  rig.reset();
+  std::vector<Call> calls = calls_of(talvenor::fuzz::text_of(data, size));
+  const auto access =
+      bridge::AccessAuthority::create({.base = Rig::page, .app_schemes = {}}, grants_for(calls));
+  if (!access) __builtin_trap();
+  const bridge::CommandRouter router({.invoke_key = std::string(run_key),
+                                      .access = *access,
+                                      .families = rig.families,
+                                      .webviews = rig.webviews,
+                                      .application_commands = {},
+                                      .log = [](std::string_view) { __builtin_trap(); }});
+  for (auto& call : calls) {
+    auto replies = std::make_shared<int>(0);
+    bool well_formed = true;
+    router.dispatch("main",
+                    bridge::InvokeMessage{.command = std::move(call.command),
+                                          .callback = 1,
+                                          .error = 2,
+                                          .origin = Rig::page,
+                                          .body = std::move(call.body),
+                                          .headers = std::move(call.headers),
+                                          .invoke_key = std::string(run_key)},
+                    bridge::ReplySink([replies, &well_formed](bridge::InvokeReply reply) {
+                      ++*replies;
+                      // A failure reaches the page as a text.
+                      if (!reply.ok()) {
+                        const auto& value = reply.failure_value();
+                        well_formed = value.is_string() && !value.get_ref<const std::string&>().empty();
+                      }
+                    }));
+    // Every call with the run's key gets exactly one reply, at once here.
+    if (*replies != 1 || !well_formed) __builtin_trap();
+  }
+  return 0;
+}
