@@ -76,3 +76,11 @@ set_property(TEST window.window_reports APPEND PROPERTY ENVIRONMENT
   "TALVENOR_E2E_WINDOW_REPORTS_BINARY=$<TARGET_FILE:talvenor_e2e_window_reports>")
 
 talvenor_add_window_test(single_instance test_single_instance)
+
+# The shipped program with the path, app, resources, image and menu commands
+# granted to its own pages by its grant file.
+talvenor_add_shell(talvenor_families_e2e "http://127.0.0.1:${TALVENOR_E2E_PORT}/"
+                   GRANTS ${CMAKE_CURRENT_LIST_DIR}/grants/families_e2e.json)
+talvenor_add_window_test(families test_families)
+set_property(TEST window.families APPEND PROPERTY ENVIRONMENT
+  "TALVENOR_FAMILIES_E2E_BINARY=$<TARGET_FILE:talvenor_families_e2e>")
