@@ -1,8 +1,9 @@
 """The path, app, resources, image and menu commands as a page that is granted
 them meets them in the real program: the application's facts, an image made
 and read back, the standard folders against the XDG variables, a menu built by
-the page, shown in its window and clicked, and an exit with a code of the
-page's choosing that keeps what the page stored."""
+the page, shown in its window and clicked, the application's theme heard as a
+theme change, and an exit with a code of the page's choosing that keeps what
+the page stored."""
 
 import json
 import os
@@ -64,6 +65,24 @@ MENU_PAGE = page("""<script>
   const previous = await invoke('plugin:menu|set_as_window_menu', {rid: menuRid});
   report('installed', {previous: previous[1]});
 })().catch((error) => report('installed', {error: String(error)}));
+</script>""")
+
+THEME_PAGE = page("""<script>
+(async () => {
+  const themes = [];
+  await invoke('plugin:event|listen', {event: 'varlo://theme-changed', target: {kind: 'Any'},
+                                       handler: internals.transformCallback((e) => themes.push(e.payload))});
+  const heard = (count) => new Promise((resolve) => {
+    const poll = () => (themes.length >= count ? resolve() : setTimeout(poll, 10));
+    poll();
+  });
+  await invoke('plugin:app|set_app_theme', {theme: 'dark'});
+  await heard(1);
+  await invoke('plugin:app|set_app_theme', {theme: 'dark'});
+  await invoke('plugin:app|set_app_theme', {theme: null});
+  await heard(2);
+  report('themes', themes);
+})().catch((error) => report('themes', {error: String(error)}));
 </script>""")
 
 EXIT_PAGE = page("""<script>
@@ -131,6 +150,12 @@ class Granted(unittest.TestCase):
             menus.choose("Tools", "Show grid")
             harness.wait_for(lambda: len(clicks(s.server)) == 2, what="the second click")
             self.assertEqual(clicks(s.server)[1], {"id": "grid", "gridChecked": True})
+
+    def test_the_app_theme_reaches_every_window_as_a_theme_change(self):
+        with Session({"/": THEME_PAGE}) as s:
+            # Dark once (asking again changes nothing), then the desktop's
+            # own light look again.
+            self.assertEqual(reported(s.server, "themes"), ["dark", "light"])
 
     def test_exit_ends_with_the_code_and_keeps_the_cookies(self):
         with Session({"/": EXIT_PAGE}) as s:
