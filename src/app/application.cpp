@@ -14,6 +14,7 @@
 #include "commands/core_families.hpp"
 #include "platform/main_thread_call.hpp"
 #include "presentation/default_menu.hpp"
+#include "presentation/menu_family.hpp"
 
 namespace talvenor::app {
 namespace {
@@ -79,7 +80,7 @@ Application::Application(ApplicationParts parts)
       environment_(std::move(parts.environment)),
       menus_([this](presentation::MenuActivation activation) {
         // Handled on a later turn of the loop, never inside the click.
-        runtime_.post([activation] { (void)activation; });
+        runtime_.post([this, activation] { menu_clicks_.deliver(activation); });
       }),
       events_(*this),
       window_events_(events_),
@@ -111,7 +112,44 @@ std::expected<std::unique_ptr<Application>, std::string> Application::create(App
 
 std::expected<void, std::string> Application::register_families(
     std::vector<std::shared_ptr<bridge::CommandFamily>> extra) {
-  auto families = commands::make_core_families({.events = events_, .tasks = tasks_});
+  const auto& icon = config_->default_window_icon;
+  auto families = commands::make_core_families({
+      .events = events_,
+      .tasks = tasks_,
+      .resources = resources_,
+      .path = {.folders = [this] { return runtime_.user_folders(); }, .identifier = config_->identity.identifier},
+      .app =
+          {
+              .facts =
+                  {
+                      .name = config_->identity.product_name.value_or(config_->package.name),
+                      .version = config_->identity.version.value_or(to_string(config_->package.version)),
+                      .identifier = config_->identity.identifier,
+                      .shell_version = std::string(shell_version),
+                      .icon_rgba = icon.rgba,
+                      .icon_width = icon.width,
+                      .icon_height = icon.height,
+                  },
+              .runtime = runtime_,
+              .resources = resources_,
+              .windows = [this] { return window_ids(); },
+          },
+      .menu_commands = presentation::menu_commands({
+          .resources = resources_,
+          .registry = menus_,
+          .host = menu_bar_,
+          .runtime = runtime_,
+          .webviews = *this,
+          .payloads = payloads_,
+          .clicks = menu_clicks_,
+          .default_menu = default_menu_inputs(),
+          .find_window = [this](std::string_view label) -> std::optional<platform::WindowId> {
+            const auto window = windows_.find(label);
+            if (!window) return std::nullopt;
+            return window->id;
+          },
+      }),
+  });
   if (!families) return std::unexpected(families.error());
   families->insert(families->end(), extra.begin(), extra.end());
   for (auto& family : *families) {
@@ -121,13 +159,17 @@ std::expected<void, std::string> Application::register_families(
   return {};
 }
 
-std::expected<void, std::string> Application::install_default_menu() {
+presentation::DefaultMenuInputs Application::default_menu_inputs() const {
   const auto& identity = config_->identity;
-  auto menu = presentation::build_default_menu(presentation::DefaultMenuInputs{
+  return presentation::DefaultMenuInputs{
       .product_name = identity.product_name.value_or(config_->package.name),
       .app_name = config_->package.name,
       .version = identity.version.value_or(to_string(config_->package.version)),
-  });
+  };
+}
+
+std::expected<void, std::string> Application::install_default_menu() {
+  auto menu = presentation::build_default_menu(default_menu_inputs());
   if (!menu) return std::unexpected(menu.error());
   menu_bar_.set_click_handler([this](presentation::MenuEntry& entry) { menus_.activate(entry); });
   return presentation::install_app_menu(*menu, menus_, menu_bar_);
@@ -268,8 +310,11 @@ void Application::on_window_destroyed(platform::WindowId window) {
   for (const auto& gone :
        webviews_.remove_if([window](const WebViewEntry& entry) { return entry.window == window; })) {
     payloads_.discard(gone.label);
+    resources_.drop_webview(gone.label);
+    menu_clicks_.drop_webview(gone.label);
     gone_webviews.push_back(gone.label);
   }
+  if (label) resources_.drop_window(*label);
   if (label) window_events_.destroyed(*label, gone_webviews);
   if (windows_.size() == 0 && state_ == LifecycleState::running) {
     state_ = LifecycleState::exiting;
@@ -298,7 +343,17 @@ std::optional<std::string> Application::window_label_of(platform::WindowId windo
   return found.front().label;
 }
 
-void Application::on_exit() { state_ = LifecycleState::ended; }
+void Application::on_exit() {
+  state_ = LifecycleState::ended;
+  resources_.clear();
+}
+
+std::vector<platform::WindowId> Application::window_ids() const {
+  std::vector<platform::WindowId> ids;
+  for (const auto& entry : windows_.find_all([](const WindowEntry&) { return true; })) ids.push_back(entry.id);
+  std::ranges::sort(ids);
+  return ids;
+}
 
 std::optional<platform::WebViewId> Application::find_webview(std::string_view label) const {
   auto entry = webviews_.find(label);

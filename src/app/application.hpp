@@ -20,8 +20,11 @@
 #include "bridge/task_pool.hpp"
 #include "bridge/webview_host.hpp"
 #include "commands/event_bus.hpp"
+#include "commands/resource_tables.hpp"
 #include "platform/shell_runtime.hpp"
 #include "presentation/menu_bar_host.hpp"
+#include "presentation/menu_click_channels.hpp"
+#include "presentation/default_menu.hpp"
 #include "presentation/menu_registry.hpp"
 #include "presentation/window_event_emitter.hpp"
 
@@ -107,10 +110,12 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
   explicit Application(ApplicationParts parts);
   std::expected<void, std::string> register_families(std::vector<std::shared_ptr<bridge::CommandFamily>> extra);
   std::expected<void, std::string> install_default_menu();
+  presentation::DefaultMenuInputs default_menu_inputs() const;
   std::expected<void, std::string> register_channel_family();
   std::expected<std::string, std::string> resolve_url(const WindowUrl& url) const;
   platform::WebViewSpec webview_spec(const WindowOptions& options, std::string url);
   std::optional<std::string> window_label_of(platform::WindowId window) const;
+  std::vector<platform::WindowId> window_ids() const;
   void on_drag(const std::string& webview_label, const platform::DragEvent& event);
 
   std::unique_ptr<ShellConfig> config_;
@@ -123,10 +128,12 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
   EnvironmentReader environment_;
 
   bridge::FamilyRegistry families_;
+  presentation::MenuClickChannels menu_clicks_;
   presentation::MenuRegistry menus_;
   bridge::ChannelPayloadQueue payloads_;
   commands::EventBus events_;
   presentation::WindowEventEmitter window_events_;
+  commands::ResourceTables resources_;
   LabelRegistry<WindowEntry> windows_;
   LabelRegistry<WebViewEntry> webviews_;
   std::unique_ptr<bridge::CommandRouter> router_;

@@ -22,6 +22,9 @@ namespace talvenor::app {
 // configuration names no distribution URL.
 inline constexpr std::string_view app_scheme_url_text = "varlo://localhost";
 
+// The version of the shell itself, as the application reports it.
+inline constexpr std::string_view shell_version = "2.12.1";
+
 struct Identity {
   std::optional<std::string> product_name;
   std::optional<std::string> version;

@@ -1,22 +1,34 @@
 #include "commands/core_families.hpp"
 
 #include "bridge/bridge_scripts.hpp"
-#include "commands/command_table_family.hpp"
 #include "commands/event_family.hpp"
+#include "commands/image_family.hpp"
+#include "commands/resources_family.hpp"
 
 namespace talvenor::commands {
+namespace {
+
+CommandTableFamily::Table commands_of(std::string_view name, CoreServices& services) {
+  if (name == "path") return path_commands(std::move(services.path));
+  if (name == "event") return event_commands(services.events);
+  if (name == "app") return app_commands(std::move(services.app));
+  if (name == "resources") return resources_commands(services.resources);
+  if (name == "image") return image_commands(services.resources);
+  if (name == "menu") return std::move(services.menu_commands);
+  // The window and web view vocabularies join later; a page cannot reach
+  // them while the access tables grant nothing.
+  return {};
+}
+
+}  // namespace
 
 std::expected<std::vector<std::shared_ptr<bridge::CommandFamily>>, std::string> make_core_families(
-    const CoreServices& services) {
+    CoreServices services) {
   std::vector<std::shared_ptr<bridge::CommandFamily>> families;
   for (std::string_view name : core_family_names) {
     auto script = bridge::family_page_script(name);
     if (!script) return std::unexpected(script.error());
-    // The other vocabularies join family by family; a page cannot reach them
-    // while the access tables grant nothing.
-    CommandTableFamily::Table commands;
-    if (name == "event") commands = event_commands(services.events);
-    families.push_back(std::make_shared<CommandTableFamily>(std::string(name), std::move(commands),
+    families.push_back(std::make_shared<CommandTableFamily>(std::string(name), commands_of(name, services),
                                                             std::move(*script), services.tasks));
   }
   return families;

@@ -9,7 +9,11 @@
 
 #include "bridge/command_family.hpp"
 #include "bridge/task_pool.hpp"
+#include "commands/app_family.hpp"
+#include "commands/command_table_family.hpp"
 #include "commands/event_bus.hpp"
+#include "commands/path_family.hpp"
+#include "commands/resource_tables.hpp"
 
 namespace talvenor::commands {
 
@@ -21,9 +25,14 @@ inline constexpr std::array<std::string_view, 8> core_family_names = {"path", "e
 struct CoreServices {
   EventBus& events;
   bridge::TaskSpawner& tasks;
+  ResourceTables& resources;
+  PathServices path;
+  AppServices app;
+  // The menu commands live with the menu model, above this layer.
+  CommandTableFamily::Table menu_commands = {};
 };
 
 std::expected<std::vector<std::shared_ptr<bridge::CommandFamily>>, std::string> make_core_families(
-    const CoreServices& services);
+    CoreServices services);
 
 }  // namespace talvenor::commands

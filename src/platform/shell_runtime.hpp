@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/data_stores.hpp"
 #include "platform/drag_event.hpp"
+#include "platform/native_window.hpp"
+#include "platform/user_folders.hpp"
 #include "platform/window_values.hpp"
 #include "platform/window_event.hpp"
 
@@ -165,6 +168,12 @@ class ShellRuntime {
   virtual void evaluate_script(WebViewId webview, std::string script) = 0;
   virtual void close_window(WindowId window) = 0;
   virtual void set_dock_visibility(bool visible) = 0;
+
+  // The live window's own operations; null when there is none.
+  virtual NativeWindow* window(WindowId id) = 0;
+  virtual DataStores& data_stores() = 0;
+  // The desktop's standard folders. Safe on any thread.
+  virtual UserFolders user_folders() const = 0;
 };
 
 }  // namespace talvenor::platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <expected>
 #include <string>
+#include <string_view>
 
 namespace talvenor::presentation {
 
@@ -29,5 +31,12 @@ struct MenuAccelerator {
 // Written as menus print it, modifiers in the conventional order Ctrl, Opt,
 // Shift, Cmd, then the key: "Shift+Cmd+Z", "Ctrl+Cmd+F".
 std::string accelerator_text(const MenuAccelerator& accelerator);
+
+// Reads a shortcut as page script writes it: modifiers and one key joined by
+// "+", case-insensitively ("CmdOrCtrl+Shift+N", "Alt+F4"). CmdOrCtrl,
+// CommandOrControl, Cmd and Command are the primary modifier; Ctrl and
+// Control the secondary one (Super on a desktop whose primary one is Ctrl);
+// Alt and Option; Shift. Fails with "invalid accelerator `TEXT`".
+std::expected<MenuAccelerator, std::string> parse_accelerator(std::string_view text);
 
 }  // namespace talvenor::presentation

@@ -52,6 +52,7 @@ std::expected<platform::WindowId, std::string> FakeRuntime::create_window(const 
   windows.push_back(wanted);
   const auto id = static_cast<platform::WindowId>(windows.size());
   open_windows_.push_back(id);
+  native_windows_.emplace(id, std::make_unique<Window>(*this, id));
   return id;
 }
 
@@ -71,7 +72,13 @@ void FakeRuntime::close_window(platform::WindowId window) {
   auto open = std::find(open_windows_.begin(), open_windows_.end(), window);
   if (open == open_windows_.end()) return;
   open_windows_.erase(open);
+  native_windows_.erase(window);
   if (observer_) observer_->on_window_destroyed(window);
+}
+
+platform::NativeWindow* FakeRuntime::window(platform::WindowId id) {
+  const auto found = native_windows_.find(id);
+  return found == native_windows_.end() ? nullptr : found->second.get();
 }
 
 void FakeRuntime::set_dock_visibility(bool visible) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
+#include <map>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -30,14 +33,43 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   void evaluate_script(platform::WebViewId webview, std::string script) override;
   void close_window(platform::WindowId window) override;
   void set_dock_visibility(bool visible) override;
+  platform::NativeWindow* window(platform::WindowId id) override;
+  platform::DataStores& data_stores() override { return stores; }
+  platform::UserFolders user_folders() const override { return folders; }
 
   std::expected<void, std::string> show_app_menu(const std::shared_ptr<presentation::MenuRoot>& menu) override;
-  void set_windows_menu(const std::shared_ptr<presentation::MenuGroup>&) override {}
-  void set_help_menu(const std::shared_ptr<presentation::MenuGroup>&) override {}
+  void set_windows_menu(const std::shared_ptr<presentation::MenuGroup>& group) override { windows_menu = group; }
+  void set_help_menu(const std::shared_ptr<presentation::MenuGroup>& group) override { help_menu = group; }
+  std::shared_ptr<presentation::MenuGroup> windows_menu;
+  std::shared_ptr<presentation::MenuGroup> help_menu;
+  std::expected<void, std::string> show_window_menu(platform::WindowId window,
+                                                    const std::shared_ptr<presentation::MenuRoot>& menu) override {
+    window_menus[window] = menu;
+    return {};
+  }
+  std::expected<void, std::string> popup(platform::WindowId window,
+                                         const std::shared_ptr<presentation::MenuContainer>& menu,
+                                         std::optional<presentation::PopupPosition> at) override {
+    popups.push_back({window, menu, at});
+    return {};
+  }
+  struct Popup {
+    platform::WindowId window;
+    std::shared_ptr<presentation::MenuContainer> menu;
+    std::optional<presentation::PopupPosition> at;
+  };
+  std::vector<Popup> popups;
+  std::map<platform::WindowId, std::shared_ptr<presentation::MenuRoot>> window_menus;
   void set_click_handler(std::function<void(presentation::MenuEntry&)> handler) override {
     click_handler = std::move(handler);
   }
 
+  // A window made from a default spec but for its label.
+  platform::WindowId open_window(std::string label) {
+    platform::WindowSpec spec;
+    spec.label = std::move(label);
+    return *create_window(spec);
+  }
   // Plays the user asking the window manager to close a window.
   void user_closes(platform::WindowId window);
   // Plays the native window reporting a change.
@@ -45,7 +77,39 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   // Runs whatever is queued, as the loop would between events.
   void drain();
 
+  // A window's own operations, written to the runtime's log as
+  // "OPERATION WINDOW-ID".
+  class Window final : public platform::NativeWindow {
+   public:
+    Window(FakeRuntime& runtime, platform::WindowId id) : runtime_(runtime), id_(id) {}
+    void minimize() override { note("minimize"); }
+    void unminimize() override { note("unminimize"); }
+    void set_theme(std::optional<platform::Theme> theme) override {
+      note(!theme ? "theme system" : *theme == platform::Theme::dark ? "theme dark" : "theme light");
+    }
+
+   private:
+    void note(const std::string& what) { runtime_.log.push_back(what + " " + std::to_string(id_)); }
+    FakeRuntime& runtime_;
+    platform::WindowId id_;
+  };
+
+  class Stores final : public platform::DataStores {
+   public:
+    std::vector<platform::DataStoreIdentifier> identifiers_in_use() const override { return in_use; }
+    std::expected<void, std::string> remove(const platform::DataStoreIdentifier& identifier) override {
+      if (std::ranges::find(in_use, identifier) != in_use.end())
+        return std::unexpected(std::string("runtime error: the data store is in use"));
+      removed.push_back(identifier);
+      return {};
+    }
+    std::vector<platform::DataStoreIdentifier> in_use;
+    std::vector<platform::DataStoreIdentifier> removed;
+  };
+
   std::vector<std::string> log;
+  Stores stores;
+  platform::UserFolders folders;
   std::vector<platform::WindowSpec> windows;
   std::vector<WebView> webviews;
   std::vector<std::pair<platform::WebViewId, std::string>> scripts;
@@ -68,6 +132,7 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   std::deque<std::function<void()>> tasks_;
   bool ended_ = false;
   std::vector<platform::WindowId> open_windows_;
+  std::map<platform::WindowId, std::unique_ptr<Window>> native_windows_;
 };
 
 }  // namespace talvenor::testing

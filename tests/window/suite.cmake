@@ -101,3 +101,11 @@ set_property(TEST window.invoke_key APPEND PROPERTY ENVIRONMENT
 # compositor and at scale 2.
 talvenor_add_window_test(webdriver test_webdriver)
 talvenor_add_window_test(desktops test_desktops)
+
+# The shipped program with the path, app, resources, image and menu commands
+# granted to its own pages by its grant file.
+talvenor_add_shell(talvenor_families_e2e "http://127.0.0.1:${TALVENOR_E2E_PORT}/"
+                   GRANTS ${CMAKE_CURRENT_LIST_DIR}/grants/families_e2e.json)
+talvenor_add_window_test(families test_families)
+set_property(TEST window.families APPEND PROPERTY ENVIRONMENT
+  "TALVENOR_FAMILIES_E2E_BINARY=$<TARGET_FILE:talvenor_families_e2e>")

@@ -20,7 +20,12 @@ constexpr const char* window_item_key = "talvenor-listed-window";
 
 struct GtkMenuBarHost::WindowMenu {
   GtkMenuBarHost* host = nullptr;
+  WindowId id = 0;
   GtkWindow* window = nullptr;  // alive while this record is
+  std::shared_ptr<presentation::MenuRoot> own_menu;  // none: the application's
+  GtkMenu* popup = nullptr;     // attached to the window, which destroys it
+  GObjectPtr<GtkAccelGroup> popup_accelerators;
+  std::unique_ptr<MenuView> popup_view;
   GtkMenuBar* bar = nullptr;    // owned by the window's widget tree
   GObjectPtr<GtkAccelGroup> accelerators;
   MenuViewHandlers handlers;
@@ -49,10 +54,11 @@ void GtkMenuBarHost::set_help_menu(const std::shared_ptr<presentation::MenuGroup
   help_menu_ = group;
 }
 
-void GtkMenuBarHost::attach(GtkWindow* window, GtkBox* content) {
+void GtkMenuBarHost::attach(WindowId id, GtkWindow* window, GtkBox* content) {
   auto menu = std::make_unique<WindowMenu>();
   WindowMenu& record = *menu;
   record.host = this;
+  record.id = id;
   record.window = window;
   record.accelerators = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
   gtk_window_add_accel_group(window, record.accelerators.get());
@@ -86,10 +92,52 @@ void GtkMenuBarHost::attach(GtkWindow* window, GtkBox* content) {
 void GtkMenuBarHost::render(WindowMenu& menu) {
   if (menu.view) menu.view->clear();
   menu.view.reset();
-  if (app_menu_) {
-    menu.view = std::make_unique<MenuView>(app_menu_, GTK_MENU_SHELL(menu.bar), menu.accelerators.get(),
+  const auto& shown = menu.own_menu ? menu.own_menu : app_menu_;
+  if (shown) {
+    menu.view = std::make_unique<MenuView>(shown, GTK_MENU_SHELL(menu.bar), menu.accelerators.get(),
                                            menu.handlers);
   }
+}
+
+GtkMenuBarHost::WindowMenu* GtkMenuBarHost::find(WindowId id) const {
+  const auto found = std::ranges::find(windows_, id, [](const auto& menu) { return menu->id; });
+  return found == windows_.end() ? nullptr : found->get();
+}
+
+std::expected<void, std::string> GtkMenuBarHost::show_window_menu(
+    WindowId window, const std::shared_ptr<presentation::MenuRoot>& menu) {
+  WindowMenu* record = find(window);
+  if (!record) return std::unexpected("the window is gone");
+  record->own_menu = menu;
+  render(*record);
+  return {};
+}
+
+std::expected<void, std::string> GtkMenuBarHost::popup(WindowId window,
+                                                       const std::shared_ptr<presentation::MenuContainer>& menu,
+                                                       std::optional<presentation::PopupPosition> at) {
+  WindowMenu* record = find(window);
+  if (!record) return std::unexpected("the window is gone");
+  if (record->popup) {
+    record->popup_view.reset();
+    gtk_widget_destroy(GTK_WIDGET(record->popup));
+  }
+  record->popup = GTK_MENU(gtk_menu_new());
+  gtk_menu_attach_to_widget(record->popup, GTK_WIDGET(record->window), nullptr);
+  // Shortcuts are shown beside the items but bound only by the menu bar.
+  record->popup_accelerators = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
+  record->popup_view = std::make_unique<MenuView>(menu, GTK_MENU_SHELL(record->popup),
+                                                  record->popup_accelerators.get(), record->handlers);
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(record->window));
+  if (at && surface) {
+    const double scale = at->physical ? gtk_widget_get_scale_factor(GTK_WIDGET(record->window)) : 1.0;
+    const GdkRectangle point{static_cast<int>(at->x / scale), static_cast<int>(at->y / scale), 1, 1};
+    gtk_menu_popup_at_rect(record->popup, surface, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
+                           nullptr);
+  } else {
+    gtk_menu_popup_at_pointer(record->popup, nullptr);
+  }
+  return {};
 }
 
 std::vector<GtkWindow*> GtkMenuBarHost::windows() const {

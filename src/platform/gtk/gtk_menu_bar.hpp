@@ -31,10 +31,18 @@ class GtkMenuBarHost final : public presentation::MenuBarHost {
   // GTK offers no help search; the group is shown as it is.
   void set_help_menu(const std::shared_ptr<presentation::MenuGroup>& group) override;
 
+  // Shows a menu of its own in one window, or the application's again.
+  std::expected<void, std::string> show_window_menu(
+      WindowId window, const std::shared_ptr<presentation::MenuRoot>& menu) override;
+  // A context menu over the window; a newer one replaces it.
+  std::expected<void, std::string> popup(WindowId window,
+                                         const std::shared_ptr<presentation::MenuContainer>& menu,
+                                         std::optional<presentation::PopupPosition> at) override;
+
   // Puts the menu bar at the top of `content`, the window's vertical box,
   // binds the menu's shortcuts to the window and lets its page see key presses
   // before them. The window's menu goes when the window is destroyed.
-  void attach(GtkWindow* window, GtkBox* content);
+  void attach(WindowId id, GtkWindow* window, GtkBox* content);
 
   const std::shared_ptr<presentation::MenuRoot>& app_menu() const { return app_menu_; }
 
@@ -46,6 +54,7 @@ class GtkMenuBarHost final : public presentation::MenuBarHost {
   struct WindowMenu;
 
   void render(WindowMenu& menu);
+  WindowMenu* find(WindowId id) const;
   void list_windows(GtkMenu* submenu, WindowMenu& menu);
   void perform(WindowMenu& menu, const presentation::StockMenuEntry& entry);
   std::vector<GtkWindow*> windows() const;

@@ -13,6 +13,8 @@
 #include "app/semantic_version.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_menu_bar.hpp"
+#include "platform/gtk/gtk_native_window.hpp"
+#include "platform/gtk/gtk_user_folders.hpp"
 #include "platform/gtk/gtk_window_reports.hpp"
 #include "platform/gtk/scheme_request.hpp"
 #include "platform/gtk/signal_connection.hpp"
@@ -33,6 +35,7 @@ struct WindowRecord {
   GtkWindow* window = nullptr;  // owned by GTK's toplevel list until destroyed
   GtkBox* content = nullptr;
   GtkShellRuntime* runtime = nullptr;
+  std::optional<GtkNativeWindow> handle;
   std::optional<WindowReports> reports;
   SignalConnections signals;
 };
@@ -117,8 +120,9 @@ class GtkShellRuntime final : public ShellRuntime {
   }
 
   void request_exit(std::optional<int> code) override {
-    exit_code_ = code.value_or(0);
+    // The first request's code stands: windows closing on the way out ask again.
     if (exit_requested_) return;
+    exit_code_ = code.value_or(0);
     exit_requested_ = true;
     if (gtk_main_level() > 0) gtk_main_quit();
   }
@@ -148,6 +152,15 @@ class GtkShellRuntime final : public ShellRuntime {
     // The nearest thing to a Dock icon here is the task bar entry.
     for (auto& [id, record] : windows_) gtk_window_set_skip_taskbar_hint(record->window, !visible);
   }
+
+  NativeWindow* window(WindowId id) override {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &*it->second->handle;
+  }
+
+  DataStores& data_stores() override { return contexts_; }
+
+  UserFolders user_folders() const override { return desktop_user_folders("talvenor"); }
 
  private:
   static gboolean on_exit_signal(gpointer self) {
@@ -343,6 +356,7 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
   record->id = next_window_++;
   record->window = GTK_WINDOW(widget);
   record->runtime = this;
+  record->handle.emplace(record->window);
   GtkWindow* window = record->window;
 
   gtk_window_set_title(window, wanted.title.c_str());
@@ -388,7 +402,7 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
   record->content = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(record->content));
   gtk_widget_show(GTK_WIDGET(record->content));
-  menu_bar_.attach(window, record->content);
+  menu_bar_.attach(record->id, window, record->content);
 
   // The window's own theme, set above, is where its reports start from, not a
   // change; and they are connected before "destroy" below, so they stop first.

@@ -1,5 +1,8 @@
 #include "platform/gtk/web_contexts.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 namespace talvenor::platform::gtk {
 namespace {
 
@@ -14,7 +17,54 @@ GObjectPtr<WebKitWebsiteDataManager> persistent_manager(const std::string& data_
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
 }
 
+constexpr std::string_view identifier_prefix = "id:";
+constexpr char hex_digits[] = "0123456789abcdef";
+
+std::string hex_of(const DataStoreIdentifier& identifier) {
+  std::string out;
+  for (const auto byte : identifier) {
+    out += hex_digits[byte >> 4];
+    out += hex_digits[byte & 0x0F];
+  }
+  return out;
+}
+
+std::optional<DataStoreIdentifier> identifier_of(std::string_view hex) {
+  if (hex.size() != 32) return std::nullopt;
+  DataStoreIdentifier identifier{};
+  for (std::size_t i = 0; i < identifier.size(); ++i) {
+    const int high = g_ascii_xdigit_value(hex[2 * i]);
+    const int low = g_ascii_xdigit_value(hex[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    identifier[i] = static_cast<std::uint8_t>(high * 16 + low);
+  }
+  return identifier;
+}
+
 }  // namespace
+
+std::vector<DataStoreIdentifier> WebContexts::identifiers_in_use() const {
+  std::vector<DataStoreIdentifier> found;
+  for (const auto& [key, context] : contexts_) {
+    if (!key.starts_with(identifier_prefix)) continue;
+    if (auto identifier = identifier_of(std::string_view(key).substr(identifier_prefix.size())))
+      found.push_back(*identifier);
+  }
+  return found;
+}
+
+std::expected<void, std::string> WebContexts::remove(const DataStoreIdentifier& identifier) {
+  const std::string hex = hex_of(identifier);
+  if (contexts_.contains(std::string(identifier_prefix) + hex)) {
+    return std::unexpected(std::string("runtime error: the data store is in use"));
+  }
+  std::error_code error;
+  for (const std::string& base : {data_folder(), in_folder(g_get_user_cache_dir(), application_id_)}) {
+    std::filesystem::remove_all(in_folder(base.c_str(), "stores/" + hex), error);
+    if (error) return std::unexpected("runtime error: " + error.message());
+  }
+  return {};
+}
 
 std::string WebContexts::data_folder() const { return in_folder(g_get_user_data_dir(), application_id_); }
 

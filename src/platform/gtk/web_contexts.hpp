@@ -8,13 +8,15 @@
 #include <string>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/data_stores.hpp"
 #include "platform/shell_runtime.hpp"
 
 namespace talvenor::platform::gtk {
 
 // One web context per data store. Web views with the same store share it;
-// the context is released when its last tracked user goes.
-class WebContexts {
+// the context is released when its last tracked user goes. The stores kept
+// by identifier are the ones the data store commands see.
+class WebContexts final : public DataStores {
  public:
   explicit WebContexts(std::string application_id) : application_id_(std::move(application_id)) {}
 
@@ -31,6 +33,8 @@ class WebContexts {
   // XDG_DATA_HOME unset.
   std::string data_folder() const;
   std::string default_data_folder() const;
+  std::vector<DataStoreIdentifier> identifiers_in_use() const override;
+  std::expected<void, std::string> remove(const DataStoreIdentifier& identifier) override;
   // The profile's folder cannot be written: stores under it live in memory.
   void keep_nothing() { keep_data_ = false; }
 

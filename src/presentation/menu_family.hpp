@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bridge/channel_payload_queue.hpp"
+#include "bridge/webview_host.hpp"
+#include "commands/command_table_family.hpp"
+#include "commands/resource_tables.hpp"
+#include "platform/shell_runtime.hpp"
+#include "presentation/default_menu.hpp"
+#include "presentation/menu_bar_host.hpp"
+#include "presentation/menu_click_channels.hpp"
+#include "presentation/menu_registry.hpp"
+
+namespace talvenor::presentation {
+
+inline constexpr std::string_view kUnexpectedMenuKindError = "Unexpected menu kind";
+inline constexpr std::string_view kPredefinedItemRequiredError =
+    "the `item` option is required for a `Predefined` menu item";
+
+struct MenuServices {
+  commands::ResourceTables& resources;
+  MenuRegistry& registry;
+  MenuBarHost& host;
+  platform::ShellRuntime& runtime;
+  bridge::WebViewHost& webviews;
+  bridge::ChannelPayloadQueue& payloads;
+  MenuClickChannels& clicks;
+  DefaultMenuInputs default_menu;
+  // The live window with this label.
+  std::function<std::optional<platform::WindowId>(std::string_view label)> find_window;
+};
+
+// The "menu" commands over the menu model: nodes are held in the calling web
+// view's resource table and named by [rid, kind]. Every command runs on the
+// main thread, where menus are changed.
+commands::CommandTableFamily::Table menu_commands(MenuServices services);
+
+}  // namespace talvenor::presentation

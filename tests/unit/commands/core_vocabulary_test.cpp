@@ -1,0 +1,134 @@
+// The vocabularies of the path, app, resources, image and menu families as a
+// page meets them: refused, every one, by the shipped (empty) grants, and each
+// known to its family once granted.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+#include "bridge/access_authority.hpp"
+#include "bridge/command_router.hpp"
+#include "commands/core_families.hpp"
+#include "presentation/menu_family.hpp"
+#include "support/fake_runtime.hpp"
+#include "support/fake_webview_host.hpp"
+#include "support/test_family.hpp"
+
+namespace talvenor::commands {
+namespace {
+
+const std::map<std::string_view, std::vector<std::string_view>> kVocabulary = {
+    {"path",
+     {"resolve_directory", "resolve", "normalize", "join", "dirname", "extname", "basename", "is_absolute"}},
+    {"app",
+     {"name", "version", "identifier", "varlo_version", "bundle_type", "supports_multiple_windows",
+      "default_window_icon", "app_show", "app_hide", "set_app_theme", "set_dock_visibility",
+      "fetch_data_store_identifiers", "remove_data_store", "exit"}},
+    {"resources", {"close"}},
+    {"image", {"new", "from_bytes", "from_path", "rgba", "size"}},
+    {"menu",
+     {"new", "append", "prepend", "insert", "remove", "remove_at", "items", "get", "popup", "create_default",
+      "set_as_app_menu", "set_as_window_menu", "text", "set_text", "is_enabled", "set_enabled", "set_accelerator",
+      "set_as_windows_menu_for_nsapp", "set_as_help_menu_for_nsapp", "is_checked", "set_checked", "set_icon"}},
+};
+
+bridge::AccessTables granting_everything() {
+  const bridge::CommandGrant everywhere{
+      .scope = std::nullopt, .windows = {"*"}, .webviews = {"*"}, .context = bridge::LocalContext{}};
+  bridge::AccessTables tables;
+  for (const auto& [family, commands] : kVocabulary) {
+    for (const auto command : commands) {
+      tables.allowed.emplace("plugin:" + std::string(family) + "|" + std::string(command), std::vector{everywhere});
+    }
+  }
+  return tables;
+}
+
+// The core families over the fake runtime, behind a router with the given grants.
+struct Rig {
+  explicit Rig(bridge::AccessTables tables)
+      : access(bridge::AccessAuthority::create(
+                   {.base = url::Url::parse("https://app.talvenor.com/").value(), .app_schemes = {}}, std::move(tables))
+                   .value()) {
+    webviews.add("main", 1, "main");
+    window = runtime.open_window("main");
+    auto made = make_core_families({
+        .events = events,
+        .tasks = tasks,
+        .resources = resources,
+        .path = {.folders = [] { return platform::UserFolders{}; }, .identifier = "com.talvenor.app"},
+        .app = {.facts = {.name = "Talvenor"},
+                .runtime = runtime,
+                .resources = resources,
+                .windows = [this] { return std::vector{window}; }},
+        .menu_commands = presentation::menu_commands({
+            .resources = resources,
+            .registry = menus,
+            .host = runtime,
+            .runtime = runtime,
+            .webviews = webviews,
+            .payloads = payloads,
+            .clicks = clicks,
+            .default_menu = {},
+            .find_window = [this](std::string_view) { return std::optional(window); },
+        }),
+    });
+    for (auto& family : made.value()) EXPECT_TRUE(families.add(family));
+    router.emplace(bridge::CommandRouter::Parts{
+        .invoke_key = "ZZZZZZZZZZZZZZZZZZZZ", .access = access, .families = families, .webviews = webviews});
+  }
+
+  std::string call(const std::string& command) {
+    std::optional<bridge::InvokeReply> reply;
+    router->dispatch("main",
+                     bridge::InvokeMessage{.command = command,
+                                           .callback = 1,
+                                           .error = 2,
+                                           .origin = url::Url::parse("https://app.talvenor.com/plan").value(),
+                                           .body = nlohmann::json::object(),
+                                           .headers = {},
+                                           .invoke_key = "ZZZZZZZZZZZZZZZZZZZZ"},
+                     bridge::ReplySink([&](bridge::InvokeReply r) { reply = std::move(r); }));
+    if (!reply) return "no reply";
+    return reply->ok() ? "ok" : reply->failure_value().get<std::string>();
+  }
+
+  testing::FakeRuntime runtime;
+  testing::FakeWebViewHost webviews;
+  bridge::ChannelPayloadQueue payloads;
+  ResourceTables resources;
+  EventBus events{webviews};
+  presentation::MenuRegistry menus{[](presentation::MenuActivation) {}};
+  presentation::MenuClickChannels clicks;
+  testing::InlineSpawner tasks;
+  bridge::AccessAuthority access;
+  bridge::FamilyRegistry families;
+  std::optional<bridge::CommandRouter> router;
+  platform::WindowId window = 0;
+};
+
+TEST(CoreVocabulary, TheShippedGrantsRefuseEveryCommandWithTheExactText) {
+  Rig rig(bridge::shipped_access_tables());
+  for (const auto& [family, commands] : kVocabulary) {
+    for (const auto command : commands) {
+      const std::string text = "plugin:" + std::string(family) + "|" + std::string(command);
+      EXPECT_EQ(rig.call(text), "Command " + text + " not allowed by ACL");
+    }
+  }
+  EXPECT_EQ(rig.runtime.log, std::vector<std::string>{"create_window main"}) << "nothing reached the runtime";
+}
+
+TEST(CoreVocabulary, GrantedEveryCommandIsKnownToItsFamily) {
+  Rig rig(granting_everything());
+  for (const auto& [family, commands] : kVocabulary) {
+    for (const auto command : commands) {
+      const std::string text = "plugin:" + std::string(family) + "|" + std::string(command);
+      const std::string reply = rig.call(text);
+      EXPECT_NE(reply, "no reply") << text;
+      EXPECT_NE(reply, "Command " + std::string(command) + " not found") << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvenor::commands
