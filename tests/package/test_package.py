@@ -55,7 +55,7 @@ class Package(unittest.TestCase):
         self.assertEqual(field("Description").splitlines()[0],
                          "Talvenor — planification et ordonnancement de production")
         depends = [d.split()[0] for d in field("Depends").split(", ")]
-        for library in ("libgtk-3-0", "libwebkit2gtk-4.1-0", "libjavascriptcoregtk-4.1-0", "libidn2-0"):
+        for library in ("libgtk-3-0", "libwebkit2gtk-4.1-0", "libjavascriptcoregtk-4.1-0", "libicu72"):
             self.assertIn(library, depends)
 
     def test_files_pass_the_validators(self):
