@@ -55,8 +55,14 @@ bool is_container(MenuItemKind kind) { return kind == MenuItemKind::menu || kind
 // What one command works with: the caller's table and the family's state.
 struct MenuState {
   MenuServices services;
+  // A window's own menu, kept with the window it was shown in: a later window
+  // that reuses the label starts with the application's menu, not this one.
+  struct WindowMenu {
+    platform::WindowId window = 0;
+    std::shared_ptr<MenuRoot> menu;
+  };
   std::mutex window_menus_mutex;  // guards window_menus
-  std::map<std::string, std::shared_ptr<MenuRoot>, std::less<>> window_menus;
+  std::map<std::string, WindowMenu, std::less<>> window_menus;
 };
 
 class MenuCall {
@@ -369,7 +375,9 @@ CommandResult set_as_window_menu(const MenuCall& c) {
   std::shared_ptr<MenuRoot> previous;
   {
     const std::scoped_lock lock(state.window_menus_mutex);
-    previous = std::exchange(state.window_menus[label], *menu);
+    auto& shown = state.window_menus[label];
+    if (shown.window == *window) previous = shown.menu;
+    shown = {.window = *window, .menu = *menu};
   }
   // A window without a menu of its own showed the application's.
   if (!previous) previous = state.services.registry.app_menu();

@@ -218,5 +218,15 @@ TEST(MenuFamily, WindowMenusPopupsAndTheDefaultMenu) {
   EXPECT_EQ(c.runtime.windows_menu->id(), "__varlo_window_menu__");
 }
 
+TEST(MenuFamily, AWindowThatReusesALabelStartsWithTheApplicationsMenu) {
+  MenuCommands c;
+  const json mine = c.ok("new", {{"kind", "Menu"}, {"options", {{"id", "mine"}}}});
+  c.ok("set_as_window_menu", {{"rid", mine[0]}});
+  c.runtime.close_window(c.window);
+  c.window = c.runtime.open_window("main");
+  EXPECT_EQ(c.ok("set_as_window_menu", {{"rid", mine[0]}})[1], "app") << "not the closed window's menu";
+  EXPECT_EQ(c.ok("set_as_window_menu", {{"rid", mine[0]}})[1], "mine");
+}
+
 }  // namespace
 }  // namespace talvenor::presentation
