@@ -24,7 +24,12 @@
 #include "bridge/family_registry.hpp"
 #include "commands/core_families.hpp"
 #include "commands/event_bus.hpp"
+#include "commands/resource_tables.hpp"
 #include "fuzz_text.hpp"
+#include "presentation/menu_click_channels.hpp"
+#include "presentation/menu_family.hpp"
+#include "presentation/menu_registry.hpp"
+#include "support/fake_runtime.hpp"
 #include "support/fake_webview_host.hpp"
 #include "support/test_family.hpp"
 #include "url/url.hpp"
@@ -72,15 +77,39 @@ bridge::AccessTables grants_for(const std::vector<Call>& calls) {
   return tables;
 }
 
-// The program's families over a display-free web view host. The families
-// are made once (they render their page scripts); each input gets a new event
-// bus in the same place, which the event family reaches by reference, and two
-// channel messages waiting for "main" (ids 0 and 1), so that every input runs
-// from the same state.
+// The program's families over a display-free runtime and web view host. The
+// families are made once (they render their page scripts); each input gets a
+// new event bus and new resource tables in the same places, which the
+// families reach by reference, and two channel messages waiting for "main"
+// (ids 0 and 1), so that every input runs from the same state.
 struct Rig {
   Rig() {
     webviews.add("main", 1, "main");
-    auto core = talvenor::commands::make_core_families({.events = *events, .tasks = spawner});
+    window = runtime.open_window("main");
+    auto core = talvenor::commands::make_core_families({
+        .events = *events,
+        .tasks = spawner,
+        .resources = *resources,
+        .path = {.folders = [] { return talvenor::platform::UserFolders{}; }, .identifier = "com.talvenor.app"},
+        .app = {.facts = {.name = "Talvenor", .version = "1.0.0", .identifier = "com.talvenor.app"},
+                .runtime = runtime,
+                .resources = *resources,
+                .windows = [this] { return std::vector{window}; }},
+        .menu_commands = talvenor::presentation::menu_commands({
+            .resources = *resources,
+            .registry = *menus,
+            .host = runtime,
+            .runtime = runtime,
+            .webviews = webviews,
+            .payloads = payloads,
+            .clicks = *clicks,
+            .default_menu = {.product_name = "Talvenor", .app_name = "Talvenor", .version = "1.0.0"},
+            .find_window = [this](std::string_view label) -> std::optional<talvenor::platform::WindowId> {
+              if (label == "main") return window;
+              return std::nullopt;
+            },
+        }),
+    });
     if (!core) __builtin_trap();
     for (auto& family : *core) (void)families.add(std::move(family));
     (void)families.add(std::make_shared<bridge::ChannelFamily>(payloads));
@@ -88,6 +117,14 @@ struct Rig {
 
   void reset() {
     events.emplace(webviews);
+    // Ids counted from 1, not drawn at random, so that an input replays alike.
+    resources.emplace([next = talvenor::commands::ResourceId{0}]() mutable { return ++next; });
+    menus.emplace([](talvenor::presentation::MenuActivation) {});
+    clicks.emplace();
+    runtime.log.clear();
+    runtime.popups.clear();
+    runtime.window_menus.clear();
+    runtime.windows_menu.reset();
     webviews.clear_scripts();
     payloads.discard("main");
     const auto live = [] { return true; };
@@ -97,8 +134,14 @@ struct Rig {
 
   inline static const talvenor::url::Url page =
       talvenor::url::Url::parse("https://app.talvenor.com/plan").value();
+  talvenor::testing::FakeRuntime runtime;
   talvenor::testing::FakeWebViewHost webviews;
+  talvenor::platform::WindowId window = 0;
   std::optional<talvenor::commands::EventBus> events{std::in_place, webviews};
+  std::optional<talvenor::commands::ResourceTables> resources{std::in_place};
+  std::optional<talvenor::presentation::MenuRegistry> menus{std::in_place,
+                                                            [](talvenor::presentation::MenuActivation) {}};
+  std::optional<talvenor::presentation::MenuClickChannels> clicks{std::in_place};
   talvenor::testing::InlineSpawner spawner;
   bridge::ChannelPayloadQueue payloads;
   bridge::FamilyRegistry families;
@@ -138,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         well_formed = value.is_string() && !value.get_ref<const std::string&>().empty();
                       }
                     }));
+    rig.runtime.drain();
     // Every call with the run's key gets exactly one reply, at once here.
     if (*replies != 1 || !well_formed) __builtin_trap();
   }
