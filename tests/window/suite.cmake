@@ -84,13 +84,17 @@ talvenor_add_window_test(single_instance test_single_instance)
 # sanitizers.
 if(TALVENOR_SANITIZE)
   set(talvenor_load_scale 0.1)
+  # AddressSanitizer's quarantine keeps freed memory, so the shell's RSS
+  # bound holds only in the optimised build.
+  set(talvenor_load_rss_bound none)
 else()
   set(talvenor_load_scale 0.25)
+  set(talvenor_load_rss_bound 32)
 endif()
 set(TALVENOR_LOAD_SCALE ${talvenor_load_scale} CACHE STRING "Size of the window load test, as a fraction of the full run")
 talvenor_add_window_test(load test_load)
 set_property(TEST window.load APPEND PROPERTY ENVIRONMENT
-  "TALVENOR_BRIDGE_E2E_BINARY=$<TARGET_FILE:talvenor_bridge_e2e>;TALVENOR_LOAD_SCALE=${TALVENOR_LOAD_SCALE}")
+  "TALVENOR_BRIDGE_E2E_BINARY=$<TARGET_FILE:talvenor_bridge_e2e>;TALVENOR_LOAD_SCALE=${TALVENOR_LOAD_SCALE};TALVENOR_LOAD_RSS_BOUND_MIB=${talvenor_load_rss_bound}")
 set_tests_properties(window.load PROPERTIES TIMEOUT 600)
 talvenor_add_window_test(invoke_key test_invoke_key)
 set_property(TEST window.invoke_key APPEND PROPERTY ENVIRONMENT

@@ -26,8 +26,9 @@ SEQUENTIAL = max(100, int(10000 * SCALE))
 CONCURRENT = max(100, int(2000 * SCALE))
 CHANNEL_MIB = max(8, int(64 * SCALE) // 8 * 8)  # in messages of 4 MiB, two streams
 RELOADS = max(5, int(100 * SCALE))
-# Growth of the shell's own memory over the reloads, in MiB.
-RSS_GROWTH_BOUND_MIB = 32
+# Growth of the shell's own memory over the reloads, in MiB. "none" under
+# AddressSanitizer, whose quarantine holds freed memory, so RSS tells nothing.
+RSS_GROWTH_BOUND = os.environ.get("TALVENOR_LOAD_RSS_BOUND_MIB", "32")
 
 # Kept in every document: console messages and uncaught errors, the
 # callback-not-found warnings counted apart, as the one thing allowed to come
@@ -270,7 +271,8 @@ class Load(unittest.TestCase):
                   f"churn: {RELOADS} reloads in {churn_seconds:.1f} s, {not_found} replies turned away; shell "
                   f"RSS {rss_before / 1024:.1f} -> {rss_after / 1024:.1f} MiB ({growth_mib:+.1f} MiB), web engine "
                   f"{engine_before / 1024:.1f} -> {engine_after / 1024:.1f} MiB", file=sys.stderr)
-            self.assertLess(growth_mib, RSS_GROWTH_BOUND_MIB)
+            if RSS_GROWTH_BOUND != "none":
+                self.assertLess(growth_mib, float(RSS_GROWTH_BOUND))
 
 
 if __name__ == "__main__":
