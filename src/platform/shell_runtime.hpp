@@ -12,7 +12,9 @@
 
 #include "platform/data_stores.hpp"
 #include "platform/drag_event.hpp"
+#include "platform/native_webview.hpp"
 #include "platform/native_window.hpp"
+#include "platform/screen.hpp"
 #include "platform/user_folders.hpp"
 #include "platform/window_values.hpp"
 #include "platform/window_event.hpp"
@@ -171,6 +173,9 @@ class ShellRuntime {
 
   // The live window's own operations; null when there is none.
   virtual NativeWindow* window(WindowId id) = 0;
+  // The live web view's own operations; null when there is none.
+  virtual NativeWebView* webview(WebViewId id) = 0;
+  virtual Screen& screen() = 0;
   virtual DataStores& data_stores() = 0;
   // The desktop's standard folders. Safe on any thread.
   virtual UserFolders user_folders() const = 0;

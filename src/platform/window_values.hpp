@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace talvenor::platform {
 
@@ -21,6 +23,24 @@ struct LogicalSize {
 struct LogicalPosition {
   double x = 0, y = 0;
   friend bool operator==(const LogicalPosition&, const LogicalPosition&) = default;
+};
+
+// Each bound in logical pixels; absent means unbounded.
+struct SizeConstraints {
+  std::optional<double> min_width, min_height, max_width, max_height;
+  friend bool operator==(const SizeConstraints&, const SizeConstraints&) = default;
+};
+
+// One display attached to the desktop, in logical pixels from the top-left
+// of the main display, with its own scale factor.
+struct Monitor {
+  std::string name;
+  LogicalPosition position;
+  LogicalSize size;
+  LogicalPosition work_position;
+  LogicalSize work_size;
+  double scale = 1;
+  friend bool operator==(const Monitor&, const Monitor&) = default;
 };
 
 }  // namespace talvenor::platform
