@@ -9,12 +9,33 @@ namespace talvenor::commands {
 namespace {
 
 constexpr std::array<std::string_view, 27> effect_names = {
-    "appearanceBased", "light",          "dark",       "mediumLight",      "ultraDark",
-    "titlebar",        "selection",      "menu",       "popover",          "sidebar",
-    "headerView",      "sheet",          "windowBackground", "hudWindow",  "fullScreenUI",
-    "tooltip",         "contentBackground", "underWindowBackground", "underPageBackground",
-    "mica",            "micaDark",       "micaLight",  "tabbed",           "tabbedDark",
-    "tabbedLight",     "blur",           "acrylic",
+    "appearanceBased",
+    "light",
+    "dark",
+    "mediumLight",
+    "ultraDark",
+    "titlebar",
+    "selection",
+    "menu",
+    "popover",
+    "sidebar",
+    "headerView",
+    "sheet",
+    "windowBackground",
+    "hudWindow",
+    "fullScreenUI",
+    "tooltip",
+    "contentBackground",
+    "underWindowBackground",
+    "underPageBackground",
+    "mica",
+    "micaDark",
+    "micaLight",
+    "tabbed",
+    "tabbedDark",
+    "tabbedLight",
+    "blur",
+    "acrylic",
 };
 
 constexpr std::array<std::string_view, 3> state_names = {"followsWindowActiveState", "active", "inactive"};
@@ -22,15 +43,18 @@ constexpr std::array<std::string_view, 3> state_names = {"followsWindowActiveSta
 template <std::size_t N>
 std::expected<std::string, std::string> read_listed(const nlohmann::json& value,
                                                     const std::array<std::string_view, N>& names) {
-  if (!value.is_string()) return std::unexpected(bridge::invalid_type(value, bridge::name_alternatives(names)));
+  if (!value.is_string())
+    return std::unexpected(bridge::invalid_type(value, bridge::name_alternatives(names)));
   const auto& name = value.get_ref<const std::string&>();
-  if (std::ranges::find(names, name) == names.end()) return std::unexpected(bridge::unknown_variant(name, names));
+  if (std::ranges::find(names, name) == names.end())
+    return std::unexpected(bridge::unknown_variant(name, names));
   return name;
 }
 
 // A member that may be missing or null.
 template <class T>
-std::expected<std::optional<T>, std::string> optional_member(const nlohmann::json& record, std::string_view name) {
+std::expected<std::optional<T>, std::string> optional_member(const nlohmann::json& record,
+                                                             std::string_view name) {
   const auto found = record.find(name);
   if (found == record.end() || found->is_null()) return std::optional<T>{};
   auto read = bridge::ArgumentTraits<T>::decode(*found);

@@ -21,11 +21,12 @@ std::expected<commands::PositionSpec, std::string> ArgumentTraits<commands::Posi
   if (tagged->physical) {
     auto pair = commands::read_number_pair<std::int32_t>(*tagged->inner, "struct PhysicalPosition", "x", "y");
     if (!pair) return std::unexpected(pair.error());
-    return commands::PositionSpec{.physical = true, .x = static_cast<double>(pair->first), .y = static_cast<double>(pair->second)};
+    return commands::PositionSpec{
+        .physical = true, .x = static_cast<double>(pair->first), .y = static_cast<double>(pair->second)};
   }
   auto pair = commands::read_number_pair<double>(*tagged->inner, "struct LogicalPosition", "x", "y");
   if (!pair) return std::unexpected(pair.error());
-  return commands::PositionSpec{.physical = false, .x = static_cast<double>(pair->first), .y = static_cast<double>(pair->second)};
+  return commands::PositionSpec{.physical = false, .x = pair->first, .y = pair->second};
 }
 
 }  // namespace talvenor::bridge

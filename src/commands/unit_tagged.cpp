@@ -6,7 +6,8 @@
 
 namespace talvenor::commands {
 
-std::expected<UnitTagged, std::string> read_unit_tag(const nlohmann::json& value, std::string_view enum_name) {
+std::expected<UnitTagged, std::string> read_unit_tag(const nlohmann::json& value,
+                                                     std::string_view enum_name) {
   static constexpr std::array<std::string_view, 2> units = {"Physical", "Logical"};
   if (!value.is_object() || value.size() != 1) return std::unexpected(bridge::invalid_type(value, enum_name));
   const auto only = value.begin();

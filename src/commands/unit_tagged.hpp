@@ -55,6 +55,8 @@ std::expected<std::pair<Number, Number>, std::string> read_number_pair(const nlo
 }
 
 // A logical value from one given in either unit, with the target's scale.
-inline double to_logical(bool physical, double value, double scale) { return physical ? value / scale : value; }
+inline double to_logical(bool physical, double value, double scale) {
+  return physical ? value / scale : value;
+}
 
 }  // namespace talvenor::commands

@@ -38,8 +38,7 @@ class WebViewTarget {
   std::expected<WebViewRecord, std::string> webview() const {
     auto label = optional<std::string>("label");
     if (!label) return Failure(label.error());
-    const std::string& name =
-        label->has_value() && !(*label)->empty() ? **label : invocation().webview_label;
+    const std::string& name = label->has_value() && !(*label)->empty() ? **label : invocation().webview_label;
     if (auto found = services().find_webview(name)) return std::move(*found);
     return Failure(std::string(webview_not_found_text));
   }
@@ -50,11 +49,13 @@ class WebViewTarget {
     auto record = webview();
     if (!record) return Failure(record.error());
     auto& runtime = services().runtime;
-    return platform::call_on_main(runtime, [&]() -> CommandResult {
-             NativeWebView* native = runtime.webview(record->id);
-             if (native == nullptr) return Failure(std::string(webview_not_found_text));
-             return fn(*native);
-           })
+    return platform::call_on_main(runtime,
+                                  [&]() -> CommandResult {
+                                    NativeWebView* native = runtime.webview(record->id);
+                                    if (native == nullptr)
+                                      return Failure(std::string(webview_not_found_text));
+                                    return fn(*native);
+                                  })
         .get();
   }
 
@@ -142,8 +143,9 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
      }},
     {"set_webview_position",
      [](const WebViewTarget& t) {
-       return set_value<PositionSpec>(
-           t, [](NativeWebView& v, const PositionSpec& at) { v.set_position(at.to_logical(v.scale_factor())); });
+       return set_value<PositionSpec>(t, [](NativeWebView& v, const PositionSpec& at) {
+         v.set_position(at.to_logical(v.scale_factor()));
+       });
      }},
     {"set_webview_size",
      [](const WebViewTarget& t) {
@@ -151,7 +153,9 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
            t, [](NativeWebView& v, const SizeSpec& size) { v.set_size(size.to_logical(v.scale_factor())); });
      }},
     {"set_webview_auto_resize",
-     [](const WebViewTarget& t) { return set_value<bool>(t, [](NativeWebView& v, bool on) { v.set_auto_resize(on); }); }},
+     [](const WebViewTarget& t) {
+       return set_value<bool>(t, [](NativeWebView& v, bool on) { v.set_auto_resize(on); });
+     }},
     {"set_webview_focus",
      [](const WebViewTarget& t) {
        return t.on_webview([](NativeWebView& v) -> CommandResult {
@@ -160,7 +164,9 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
        });
      }},
     {"set_webview_zoom",
-     [](const WebViewTarget& t) { return set_value<double>(t, [](NativeWebView& v, double zoom) { v.set_zoom(zoom); }); }},
+     [](const WebViewTarget& t) {
+       return set_value<double>(t, [](NativeWebView& v, double zoom) { v.set_zoom(zoom); });
+     }},
     {"set_webview_background_color",
      [](const WebViewTarget& t) {
        auto colour = t.optional<platform::Colour>("value");
@@ -185,7 +191,8 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
        });
      }},
     {"print", [](const WebViewTarget& t) { return until_done(t, &NativeWebView::print); }},
-    {"clear_all_browsing_data", [](const WebViewTarget& t) { return until_done(t, &NativeWebView::clear_browsing_data); }},
+    {"clear_all_browsing_data",
+     [](const WebViewTarget& t) { return until_done(t, &NativeWebView::clear_browsing_data); }},
     {"webview_close", webview_close},
     {"reparent", reparent},
 };
@@ -206,7 +213,8 @@ CommandTableFamily::Table webview_commands(WindowServices given) {
   table.emplace("create_webview", [](const bridge::Invocation&) -> CommandResult {
     return Failure(std::string(extra_webview_text));
   });
-  table.emplace("get_all_webviews", [services](const bridge::Invocation&) { return get_all_webviews(*services); });
+  table.emplace("get_all_webviews",
+                [services](const bridge::Invocation&) { return get_all_webviews(*services); });
   return table;
 }
 

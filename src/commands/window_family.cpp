@@ -76,8 +76,7 @@ constexpr std::pair<std::string_view, Action> actions[] = {
     {"unmaximize", [](NativeWindow& w) { w.unmaximize(); }},
     {"minimize", [](NativeWindow& w) { w.minimize(); }},
     {"unminimize", [](NativeWindow& w) { w.unminimize(); }},
-    {"toggle_maximize",
-     [](NativeWindow& w) { w.state().maximized ? w.unmaximize() : w.maximize(); }},
+    {"toggle_maximize", [](NativeWindow& w) { w.state().maximized ? w.unmaximize() : w.maximize(); }},
     // What a double click on a drag region does: only where the user could
     // maximize the window by hand.
     {"internal_toggle_maximize",
@@ -108,17 +107,18 @@ CommandResult set_optional_value(const WindowTarget& target, Apply apply) {
 
 // Replaces the minimum or the maximum size, leaving the other bound.
 CommandResult set_size_bound(const WindowTarget& target, bool minimum) {
-  return set_optional_value<SizeSpec>(target, [minimum](NativeWindow& window, const std::optional<SizeSpec>& size) {
-    platform::SizeConstraints limits = window.size_constraints();
-    std::optional<platform::LogicalSize> logical;
-    if (size) logical = size->to_logical(window.scale_factor());
-    auto& width = minimum ? limits.min_width : limits.max_width;
-    auto& height = minimum ? limits.min_height : limits.max_height;
-    width = logical.transform([](const platform::LogicalSize& s) { return s.width; });
-    height = logical.transform([](const platform::LogicalSize& s) { return s.height; });
-    window.set_size_constraints(limits);
-    return nullptr;
-  });
+  return set_optional_value<SizeSpec>(
+      target, [minimum](NativeWindow& window, const std::optional<SizeSpec>& size) {
+        platform::SizeConstraints limits = window.size_constraints();
+        std::optional<platform::LogicalSize> logical;
+        if (size) logical = size->to_logical(window.scale_factor());
+        auto& width = minimum ? limits.min_width : limits.max_width;
+        auto& height = minimum ? limits.min_height : limits.max_height;
+        width = logical.transform([](const platform::LogicalSize& s) { return s.width; });
+        height = logical.transform([](const platform::LogicalSize& s) { return s.height; });
+        window.set_size_constraints(limits);
+        return nullptr;
+      });
 }
 
 CommandResult monitor_or_null(const std::optional<platform::Monitor>& monitor) {
@@ -153,7 +153,8 @@ CommandResult available_monitors(const WindowTarget& target) {
   auto& runtime = target.services().runtime;
   return target.on_window([&](NativeWindow&) -> CommandResult {
     auto list = nlohmann::ordered_json::array();
-    for (const platform::Monitor& monitor : runtime.screen().monitors()) list.push_back(monitor_json(monitor));
+    for (const platform::Monitor& monitor : runtime.screen().monitors())
+      list.push_back(monitor_json(monitor));
     return list;
   });
 }
@@ -175,7 +176,8 @@ CommandResult set_fullscreen_on_monitor(const WindowTarget& target) {
   if (!pair) return Failure(bridge::invalid_args_text("value", target.invocation().command, pair.error()));
   return target.on_window([&](NativeWindow& window) {
     const double scale = window.scale_factor();
-    return runtime_outcome(window.set_fullscreen_on_monitor({.x = pair->first / scale, .y = pair->second / scale}));
+    return runtime_outcome(
+        window.set_fullscreen_on_monitor({.x = pair->first / scale, .y = pair->second / scale}));
   });
 }
 
@@ -199,7 +201,9 @@ CommandResult destroy(const WindowTarget& target) {
 
 constexpr std::pair<std::string_view, Body> bodies[] = {
     {"scale_factor",
-     [](const WindowTarget& t) { return t.on_window([](NativeWindow& w) -> CommandResult { return w.scale_factor(); }); }},
+     [](const WindowTarget& t) {
+       return t.on_window([](NativeWindow& w) -> CommandResult { return w.scale_factor(); });
+     }},
     {"inner_position",
      [](const WindowTarget& t) {
        return t.on_window([](NativeWindow& w) -> CommandResult {
@@ -214,19 +218,25 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
      }},
     {"inner_size",
      [](const WindowTarget& t) {
-       return t.on_window(
-           [](NativeWindow& w) -> CommandResult { return physical_size_json(w.inner_size(), w.scale_factor()); });
+       return t.on_window([](NativeWindow& w) -> CommandResult {
+         return physical_size_json(w.inner_size(), w.scale_factor());
+       });
      }},
     {"outer_size",
      [](const WindowTarget& t) {
-       return t.on_window(
-           [](NativeWindow& w) -> CommandResult { return physical_size_json(w.outer_size(), w.scale_factor()); });
+       return t.on_window([](NativeWindow& w) -> CommandResult {
+         return physical_size_json(w.outer_size(), w.scale_factor());
+       });
      }},
-    {"title", [](const WindowTarget& t) { return t.on_window([](NativeWindow& w) -> CommandResult { return w.title(); }); }},
+    {"title",
+     [](const WindowTarget& t) {
+       return t.on_window([](NativeWindow& w) -> CommandResult { return w.title(); });
+     }},
     {"theme",
      [](const WindowTarget& t) {
-       return t.on_window(
-           [](NativeWindow& w) -> CommandResult { return std::string(bridge::name_of(w.theme(), theme_names)); });
+       return t.on_window([](NativeWindow& w) -> CommandResult {
+         return std::string(bridge::name_of(w.theme(), theme_names));
+       });
      }},
     {"current_monitor",
      [](const WindowTarget& t) {
@@ -278,8 +288,9 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
      }},
     {"set_cursor_icon",
      [](const WindowTarget& t) {
-       return set_value<CursorIcon>(
-           t, [](NativeWindow& w, const CursorIcon& icon) { return runtime_outcome(w.set_cursor_icon(icon.css_name)); });
+       return set_value<CursorIcon>(t, [](NativeWindow& w, const CursorIcon& icon) {
+         return runtime_outcome(w.set_cursor_icon(icon.css_name));
+       });
      }},
     {"set_theme",
      [](const WindowTarget& t) {
@@ -311,14 +322,16 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
      }},
     {"set_progress_bar",
      [](const WindowTarget& t) {
-       return set_value<ProgressState>(
-           t, [](NativeWindow& w, const ProgressState& state) { return runtime_outcome(w.set_progress_bar(state)); });
+       return set_value<ProgressState>(t, [](NativeWindow& w, const ProgressState& state) {
+         return runtime_outcome(w.set_progress_bar(state));
+       });
      }},
     {"set_badge_count",
      [](const WindowTarget& t) {
-       return set_optional_value<std::int64_t>(t, [](NativeWindow& w, const std::optional<std::int64_t>& count) {
-         return runtime_outcome(w.set_badge_count(count));
-       });
+       return set_optional_value<std::int64_t>(t,
+                                               [](NativeWindow& w, const std::optional<std::int64_t>& count) {
+                                                 return runtime_outcome(w.set_badge_count(count));
+                                               });
      }},
     // The task bar shows a count only.
     {"set_badge_label",
@@ -342,8 +355,9 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
      }},
     {"start_resize_dragging",
      [](const WindowTarget& t) {
-       return set_value<platform::ResizeEdge>(
-           t, [](NativeWindow& w, platform::ResizeEdge edge) { return runtime_outcome(w.start_resize_dragging(edge)); });
+       return set_value<platform::ResizeEdge>(t, [](NativeWindow& w, platform::ResizeEdge edge) {
+         return runtime_outcome(w.start_resize_dragging(edge));
+       });
      }},
     {"close", close},
     {"destroy", destroy},
@@ -367,7 +381,8 @@ CommandTableFamily::Table window_commands(WindowServices given) {
   }
   for (const auto& [name, flag] : flag_setters) {
     add(name, [flag](const WindowTarget& t) {
-      return set_value<bool>(t, [flag](NativeWindow& w, bool on) { return runtime_outcome(w.set_flag(flag, on)); });
+      return set_value<bool>(
+          t, [flag](NativeWindow& w, bool on) { return runtime_outcome(w.set_flag(flag, on)); });
     });
   }
   for (const auto& [name, act] : actions) {
@@ -378,11 +393,11 @@ CommandTableFamily::Table window_commands(WindowServices given) {
       });
     });
   }
-  table.emplace("get_all_windows", [services](const bridge::Invocation&) -> CommandResult {
-    return services->window_labels();
+  table.emplace("get_all_windows",
+                [services](const bridge::Invocation&) -> CommandResult { return services->window_labels(); });
+  table.emplace("create", [services](const bridge::Invocation& call) {
+    return create_from_options(call, services->create_window);
   });
-  table.emplace("create",
-                [services](const bridge::Invocation& call) { return create_from_options(call, services->create_window); });
   return table;
 }
 

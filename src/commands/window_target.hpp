@@ -28,7 +28,8 @@ CommandResult create_from_options(const bridge::Invocation& call,
 // One window command's call: its arguments and the window it addresses.
 class WindowTarget {
  public:
-  WindowTarget(const WindowServices& services, const bridge::Invocation& call) : services_(services), call_(call) {}
+  WindowTarget(const WindowServices& services, const bridge::Invocation& call)
+      : services_(services), call_(call) {}
 
   const WindowServices& services() const { return services_; }
   const bridge::Invocation& invocation() const { return call_; }
@@ -51,11 +52,13 @@ class WindowTarget {
   CommandResult on_window(Fn fn) const {
     auto id = window();
     if (!id) return std::unexpected(id.error());
-    return platform::call_on_main(services_.runtime, [&]() -> CommandResult {
-             platform::NativeWindow* native = services_.runtime.window(*id);
-             if (native == nullptr) return std::unexpected(std::string(window_not_found_text));
-             return fn(*native);
-           })
+    return platform::call_on_main(services_.runtime,
+                                  [&]() -> CommandResult {
+                                    platform::NativeWindow* native = services_.runtime.window(*id);
+                                    if (native == nullptr)
+                                      return std::unexpected(std::string(window_not_found_text));
+                                    return fn(*native);
+                                  })
         .get();
   }
 

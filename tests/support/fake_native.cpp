@@ -7,11 +7,24 @@ namespace talvenor::testing {
 namespace {
 
 constexpr std::array<std::string_view, 18> flag_names = {
-    "resizable",      "maximizable",      "minimizable",  "closable",
-    "enabled",        "focusable",        "decorations",  "shadow",
-    "always_on_top",  "always_on_bottom", "visible_on_all_workspaces",
-    "content_protected", "skip_taskbar",  "fullscreen",   "simple_fullscreen",
-    "cursor_grab",    "cursor_visible",   "ignore_cursor_events",
+    "resizable",
+    "maximizable",
+    "minimizable",
+    "closable",
+    "enabled",
+    "focusable",
+    "decorations",
+    "shadow",
+    "always_on_top",
+    "always_on_bottom",
+    "visible_on_all_workspaces",
+    "content_protected",
+    "skip_taskbar",
+    "fullscreen",
+    "simple_fullscreen",
+    "cursor_grab",
+    "cursor_visible",
+    "ignore_cursor_events",
 };
 
 // The arguments written one after another, numbers as the stream writes them
@@ -59,16 +72,33 @@ std::expected<void, std::string> FakeWindow::set_flag(platform::WindowFlag flag,
   if (!done) return done;
   using platform::WindowFlag;
   switch (flag) {
-    case WindowFlag::resizable: current.resizable = on; break;
-    case WindowFlag::maximizable: current.maximizable = on; break;
-    case WindowFlag::minimizable: current.minimizable = on; break;
-    case WindowFlag::closable: current.closable = on; break;
-    case WindowFlag::enabled: current.enabled = on; break;
-    case WindowFlag::decorations: current.decorated = on; break;
-    case WindowFlag::always_on_top: current.always_on_top = on; break;
+    case WindowFlag::resizable:
+      current.resizable = on;
+      break;
+    case WindowFlag::maximizable:
+      current.maximizable = on;
+      break;
+    case WindowFlag::minimizable:
+      current.minimizable = on;
+      break;
+    case WindowFlag::closable:
+      current.closable = on;
+      break;
+    case WindowFlag::enabled:
+      current.enabled = on;
+      break;
+    case WindowFlag::decorations:
+      current.decorated = on;
+      break;
+    case WindowFlag::always_on_top:
+      current.always_on_top = on;
+      break;
     case WindowFlag::fullscreen:
-    case WindowFlag::simple_fullscreen: current.fullscreen = on; break;
-    default: break;
+    case WindowFlag::simple_fullscreen:
+      current.fullscreen = on;
+      break;
+    default:
+      break;
   }
   return {};
 }
@@ -85,7 +115,8 @@ void FakeWindow::set_inner_size(platform::LogicalSize size) {
 
 void FakeWindow::set_size_constraints(const platform::SizeConstraints& limits) {
   constraints = limits;
-  note(text("constraints ", bound(limits.min_width), " ", bound(limits.min_height), " ", bound(limits.max_width), " ", bound(limits.max_height)));
+  note(text("constraints ", bound(limits.min_width), " ", bound(limits.min_height), " ",
+            bound(limits.max_width), " ", bound(limits.max_height)));
 }
 
 void FakeWindow::set_outer_position(platform::LogicalPosition position) {
@@ -106,12 +137,11 @@ void FakeWindow::set_theme(std::optional<platform::Theme> theme) {
   note(!theme ? "theme system" : *theme == platform::Theme::dark ? "theme dark" : "theme light");
 }
 
-void FakeWindow::set_background_colour(std::optional<platform::Colour> colour) {
-  note(colour_text(colour));
-}
+void FakeWindow::set_background_colour(std::optional<platform::Colour> colour) { note(colour_text(colour)); }
 
 std::expected<void, std::string> FakeWindow::set_progress_bar(const platform::ProgressBar& progress) {
-  return fallible(text("progress ", progress.status ? static_cast<int>(*progress.status) : -1, " ", progress.progress ? std::to_string(*progress.progress) : "-"));
+  return fallible(text("progress ", progress.status ? static_cast<int>(*progress.status) : -1, " ",
+                       progress.progress ? std::to_string(*progress.progress) : "-"));
 }
 
 std::expected<void, std::string> FakeWindow::set_badge_count(std::optional<std::int64_t> count) {
@@ -123,8 +153,9 @@ void FakeWindow::set_icon(std::span<const std::uint8_t> rgba, std::uint32_t widt
 }
 
 void FakeWindow::request_user_attention(std::optional<platform::AttentionKind> kind) {
-  note(!kind ? "attention none"
-             : *kind == platform::AttentionKind::critical ? "attention critical" : "attention informational");
+  note(!kind                                        ? "attention none"
+       : *kind == platform::AttentionKind::critical ? "attention critical"
+                                                    : "attention informational");
 }
 
 std::expected<void, std::string> FakeWindow::set_fullscreen_on_monitor(platform::LogicalPosition point) {
@@ -172,7 +203,9 @@ void FakeWindow::unminimize() {
   note("unminimize");
 }
 
-void FakeWebView::note(const std::string& what) { log_.push_back("webview " + what + " " + std::to_string(id_)); }
+void FakeWebView::note(const std::string& what) {
+  log_.push_back("webview " + what + " " + std::to_string(id_));
+}
 
 void FakeWebView::set_position(platform::LogicalPosition position) {
   at = position;
@@ -188,9 +221,7 @@ void FakeWebView::set_auto_resize(bool on) { note(text("auto_resize ", on)); }
 
 void FakeWebView::set_zoom(double factor) { note(text("zoom ", factor)); }
 
-void FakeWebView::set_background_colour(std::optional<platform::Colour> colour) {
-  note(colour_text(colour));
-}
+void FakeWebView::set_background_colour(std::optional<platform::Colour> colour) { note(colour_text(colour)); }
 
 void FakeWebView::print(platform::Completion done) {
   note("print");

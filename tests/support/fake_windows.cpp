@@ -47,13 +47,16 @@ commands::WindowServices FakeWindows::services() {
           [this] {
             std::lock_guard lock(mutex_);
             std::vector<std::pair<platform::WindowId, std::string>> open(windows_.size());
-            std::ranges::transform(windows_, open.begin(), [](const auto& w) { return std::pair{w.second, w.first}; });
+            std::ranges::transform(windows_, open.begin(), [](const auto& w) {
+              return std::pair{w.second, w.first};
+            });
             std::ranges::sort(open);
             std::vector<std::string> labels;
             for (auto& [id, label] : open) labels.push_back(label);
             return labels;
           },
-      .request_close = [this](platform::WindowId window) { note("close_requested " + std::to_string(window)); },
+      .request_close =
+          [this](platform::WindowId window) { note("close_requested " + std::to_string(window)); },
       .create_window = create("create_window"),
       .create_webview_window = create("create_webview_window"),
       .webviews =

@@ -17,7 +17,8 @@ namespace talvenor::testing {
 // What the families ask of the application beyond lookups is logged.
 class FakeWindows {
  public:
-  FakeWindows(FakeRuntime& runtime, commands::ResourceTables& resources) : runtime_(runtime), resources_(resources) {}
+  FakeWindows(FakeRuntime& runtime, commands::ResourceTables& resources)
+      : runtime_(runtime), resources_(resources) {}
 
   // A window with a web view of the same label.
   platform::WindowId open(const std::string& label);

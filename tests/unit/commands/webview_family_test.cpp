@@ -62,7 +62,8 @@ TEST(WebViewFamily, PositionsAndSizesInTheWindowsContentArea) {
       {"set_webview_background_color", nullptr},
   };
   c.runtime.log.clear();
-  for (const auto& [command, value] : calls) EXPECT_EQ(c.call(command, {{"value", value}}), "ok null") << command;
+  for (const auto& [command, value] : calls)
+    EXPECT_EQ(c.call(command, {{"value", value}}), "ok null") << command;
   EXPECT_THAT(c.runtime.log, ElementsAre("webview position 10,20 1", "webview size 300x200 1",
                                          "webview auto_resize false 1", "webview zoom 1.5 1",
                                          "webview background 1,2,3,255 1", "webview background none 1"));
@@ -82,7 +83,8 @@ TEST(WebViewFamily, PrintAndClearingDataWaitForTheirEnd) {
 
 TEST(WebViewFamily, CreationCloseAndTheCommandsThisBuildCannotDo) {
   WebViewCommands c;
-  EXPECT_EQ(c.call("create_webview_window", {{"options", {{"label", "tool"}, {"url", "settings"}}}}), "ok null");
+  EXPECT_EQ(c.call("create_webview_window", {{"options", {{"label", "tool"}, {"url", "settings"}}}}),
+            "ok null");
   c.windows.refusal = CreationFailure{.stage = CreationFailure::Stage::creating,
                                       .text = "a webview with label `main` already exists"};
   EXPECT_EQ(c.call("create_webview_window", {{"options", {{"label", "main"}}}}),

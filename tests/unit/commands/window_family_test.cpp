@@ -44,12 +44,14 @@ TEST(WindowFamily, TheLabelNamesTheWindowAndNoneMeansTheCallers) {
       {{{"label", ""}}, "ok \"Main\""},
       {{{"label", "side"}}, "ok \"Side\""},
       {{{"label", "Side"}}, "error window not found"},
-      {{{"label", 5}}, "error invalid args `label` for command `title`: invalid type: integer `5`, expected a string"},
+      {{{"label", 5}},
+       "error invalid args `label` for command `title`: invalid type: integer `5`, expected a string"},
   };
   for (const auto& [args, reply] : cases) EXPECT_EQ(c.call("title", args), reply) << args.dump();
   EXPECT_EQ(c.call("get_all_windows"), R"(ok ["main","side"])");
   c.runtime.close_window(c.side);
-  EXPECT_EQ(c.call("title", {{"label", "side"}}), "error window not found") << "registered, but natively gone";
+  EXPECT_EQ(c.call("title", {{"label", "side"}}), "error window not found")
+      << "registered, but natively gone";
 }
 
 TEST(WindowFamily, QueriesAnswerInPhysicalPixels) {
@@ -96,7 +98,8 @@ TEST(WindowFamily, MonitorsKeepTheirMemberOrderInTheirOwnScale) {
   EXPECT_EQ(c.call("current_monitor"), "ok " + sharp_json);
   EXPECT_EQ(c.call("primary_monitor"), "ok " + wide_json);
   EXPECT_EQ(c.call("available_monitors"), "ok [" + wide_json + "," + sharp_json + "]");
-  EXPECT_EQ(c.call("monitor_from_point", {{"x", 4000}, {"y", 10}}), "ok " + sharp_json) << "physical, at scale 2";
+  EXPECT_EQ(c.call("monitor_from_point", {{"x", 4000}, {"y", 10}}), "ok " + sharp_json)
+      << "physical, at scale 2";
   EXPECT_EQ(c.call("monitor_from_point", {{"x", -5}, {"y", 10}}), "ok null");
   EXPECT_EQ(c.call("cursor_position"), R"(ok {"x":20.5,"y":40.0})");
 }
@@ -129,19 +132,22 @@ TEST(WindowFamily, SettersTakePhysicalOrLogicalValues) {
   for (const auto& [command, value] : calls) {
     EXPECT_EQ(c.call(command, {{"value", value}}), "ok null") << command << " " << value.dump();
   }
-  EXPECT_THAT(c.runtime.log,
-              ElementsAre("size 400x300 1", "size 500x400 1", "position -10,20 1", "constraints 100 50 - - 1",
-                          "constraints 100 50 900 700 1", "constraints - - 900 700 1", "constraints 150 - - 800 1",
-                          "cursor_position 1,2 1", "cursor pointer 1", "title Plan 1", "theme dark 1",
-                          "theme system 1", "background 16,32,48,64 1", "background none 1", "progress 1 30 1",
-                          "badge 3 1", "badge none 1", "attention informational 1", "attention none 1",
-                          "fullscreen_on 1500,5 1", "resize_drag 5 1"));
+  EXPECT_THAT(
+      c.runtime.log,
+      ElementsAre("size 400x300 1", "size 500x400 1", "position -10,20 1", "constraints 100 50 - - 1",
+                  "constraints 100 50 900 700 1", "constraints - - 900 700 1", "constraints 150 - - 800 1",
+                  "cursor_position 1,2 1", "cursor pointer 1", "title Plan 1", "theme dark 1",
+                  "theme system 1", "background 16,32,48,64 1", "background none 1", "progress 1 30 1",
+                  "badge 3 1", "badge none 1", "attention informational 1", "attention none 1",
+                  "fullscreen_on 1500,5 1", "resize_drag 5 1"));
   EXPECT_EQ(c.call("title"), R"(ok "Plan")");
   EXPECT_EQ(c.call("set_size", {{"value", {{"Physical", {1}}}}}),
-            "error invalid args `value` for command `set_size`: invalid length 1, expected struct PhysicalSize with 2 "
+            "error invalid args `value` for command `set_size`: invalid length 1, expected struct "
+            "PhysicalSize with 2 "
             "elements");
-  EXPECT_EQ(c.call("set_title", json::object()),
-            "error invalid args `value` for command `set_title`: command set_title missing required key value");
+  EXPECT_EQ(
+      c.call("set_title", json::object()),
+      "error invalid args `value` for command `set_title`: command set_title missing required key value");
 }
 
 TEST(WindowFamily, FlagsReadBackAndPlatformFailuresAreRuntimeErrors) {
@@ -152,13 +158,15 @@ TEST(WindowFamily, FlagsReadBackAndPlatformFailuresAreRuntimeErrors) {
   EXPECT_EQ(c.call("is_decorated", {{"label", "side"}}), "ok false");
   EXPECT_EQ(c.call("is_decorated"), "ok true");
   EXPECT_EQ(c.call("set_shadow", {{"value", "yes"}}),
-            "error invalid args `value` for command `set_shadow`: invalid type: string \"yes\", expected a boolean");
+            "error invalid args `value` for command `set_shadow`: invalid type: string \"yes\", expected a "
+            "boolean");
   // Read and checked, with nothing to do on this desktop.
   EXPECT_EQ(c.call("set_title_bar_style", {{"value", "overlay"}}), "ok null");
   EXPECT_EQ(c.call("set_effects", {{"value", {{"effects", {"blur"}}}}}), "ok null");
   EXPECT_EQ(c.call("set_badge_label", {{"value", "7"}}), "ok null");
   c.native(c.main).failure = "no session bus to reach the task bar";
-  EXPECT_EQ(c.call("set_badge_count", {{"value", 1}}), "error runtime error: no session bus to reach the task bar");
+  EXPECT_EQ(c.call("set_badge_count", {{"value", 1}}),
+            "error runtime error: no session bus to reach the task bar");
   EXPECT_EQ(c.call("start_dragging"), "error runtime error: no session bus to reach the task bar");
 }
 
@@ -167,7 +175,8 @@ TEST(WindowFamily, ActionsAndTheTwoMaximizeToggles) {
   for (const char* action : {"show", "hide", "center", "set_focus", "minimize", "unminimize"}) {
     EXPECT_EQ(c.call(action), "ok null") << action;
   }
-  EXPECT_THAT(c.runtime.log, ElementsAre("show 1", "hide 1", "center 1", "focus 1", "minimize 1", "unminimize 1"));
+  EXPECT_THAT(c.runtime.log,
+              ElementsAre("show 1", "hide 1", "center 1", "focus 1", "minimize 1", "unminimize 1"));
   struct Case {
     bool resizable, maximizable, maximized;
     bool after_toggle, after_internal_toggle;
@@ -201,7 +210,8 @@ TEST(WindowFamily, CreateHandsTheOptionsToTheApplication) {
   WindowCommands c;
   EXPECT_EQ(c.call("create", {{"options", {{"label", "tool"}}}}), "ok null");
   EXPECT_THAT(c.windows.requests(), ElementsAre(R"(create_window {"label":"tool"})"));
-  c.windows.refusal = CreationFailure{.stage = CreationFailure::Stage::reading_options, .text = "unknown field `x`"};
+  c.windows.refusal =
+      CreationFailure{.stage = CreationFailure::Stage::reading_options, .text = "unknown field `x`"};
   EXPECT_EQ(c.call("create", {{"options", json::object()}}),
             "error invalid args `options` for command `create`: unknown field `x`");
   c.windows.refusal = CreationFailure{.stage = CreationFailure::Stage::creating, .text = "window not found"};
@@ -212,10 +222,12 @@ TEST(WindowFamily, CreateHandsTheOptionsToTheApplication) {
 
 TEST(WindowFamily, TheIconIsAnImageOfTheCaller) {
   WindowCommands c;
-  EXPECT_EQ(c.call("set_icon", {{"value", {{"rgba", {1, 2, 3, 4, 5, 6, 7, 8}}, {"width", 2}, {"height", 1}}}}),
-            "ok null");
+  EXPECT_EQ(
+      c.call("set_icon", {{"value", {{"rgba", {1, 2, 3, 4, 5, 6, 7, 8}}, {"width", 2}, {"height", 1}}}}),
+      "ok null");
   EXPECT_THAT(c.runtime.log, ElementsAre("icon 2x1 8 bytes 1"));
-  EXPECT_EQ(c.call("set_icon", {{"value", "/tmp/icon.png"}}), "error expected RGBA image data, found a file path");
+  EXPECT_EQ(c.call("set_icon", {{"value", "/tmp/icon.png"}}),
+            "error expected RGBA image data, found a file path");
   EXPECT_EQ(c.call("set_icon", {{"value", 77}}), "error The resource id 77 is invalid.");
 }
 
