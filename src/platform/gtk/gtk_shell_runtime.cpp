@@ -385,6 +385,13 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
   GtkWindow* window = record->window;
 
   gtk_window_set_title(window, wanted.title.c_str());
+  // A child window stays above its parent and goes with it.
+  if (wanted.parent) {
+    if (auto parent = windows_.find(*wanted.parent); parent != windows_.end()) {
+      gtk_window_set_transient_for(window, parent->second->window);
+      gtk_window_set_destroy_with_parent(window, TRUE);
+    }
+  }
   const int width = static_cast<int>(wanted.inner_size.width);
   const int height = static_cast<int>(wanted.inner_size.height);
   gtk_window_set_default_size(window, width, height);
