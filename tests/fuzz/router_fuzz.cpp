@@ -86,22 +86,22 @@ bridge::AccessTables grants_for(const std::vector<Call>& calls) {
 struct Rig {
   Rig() {
     webviews.add("main", 1, "main");
-    window = windows.open("main");
+    window = windows->open("main");
     auto core = talvenor::commands::make_core_families({
         .events = *events,
         .tasks = spawner,
         .resources = *resources,
         .path = {.folders = [] { return talvenor::platform::UserFolders{}; }, .identifier = "com.talvenor.app"},
         .app = {.facts = {.name = "Talvenor", .version = "1.0.0", .identifier = "com.talvenor.app"},
-                .runtime = runtime,
+                .runtime = *runtime,
                 .resources = *resources,
                 .windows = [this] { return std::vector{window}; }},
-        .windows = windows.services(),
+        .windows = windows->services(),
         .menu_commands = talvenor::presentation::menu_commands({
             .resources = *resources,
             .registry = *menus,
-            .host = runtime,
-            .runtime = runtime,
+            .host = *runtime,
+            .runtime = *runtime,
             .webviews = webviews,
             .payloads = payloads,
             .clicks = *clicks,
@@ -125,10 +125,13 @@ struct Rig {
     menus.emplace([](talvenor::presentation::MenuActivation) {});
     clicks.emplace();
     window_menus.emplace();
-    runtime.log.clear();
-    runtime.popups.clear();
-    runtime.window_menus.clear();
-    runtime.windows_menu.reset();
+    // Windows closed, resized or made by the last input come back as they
+    // were: a new runtime in the same place, which the families reach by
+    // reference, with the same "main" window.
+    windows.reset();
+    runtime.emplace();
+    windows.emplace(*runtime, *resources);
+    window = windows->open("main");
     webviews.clear_scripts();
     payloads.discard("main");
     const auto live = [] { return true; };
@@ -138,11 +141,11 @@ struct Rig {
 
   inline static const talvenor::url::Url page =
       talvenor::url::Url::parse("https://app.talvenor.com/plan").value();
-  talvenor::testing::FakeRuntime runtime;
+  std::optional<talvenor::testing::FakeRuntime> runtime{std::in_place};
   talvenor::testing::FakeWebViewHost webviews;
   talvenor::platform::WindowId window = 0;
   std::optional<talvenor::commands::ResourceTables> resources{std::in_place};
-  talvenor::testing::FakeWindows windows{runtime, *resources};
+  std::optional<talvenor::testing::FakeWindows> windows{std::in_place, *runtime, *resources};
   std::optional<talvenor::commands::EventBus> events{std::in_place, webviews};
   std::optional<talvenor::presentation::MenuRegistry> menus{std::in_place,
                                                             [](talvenor::presentation::MenuActivation) {}};
@@ -187,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         well_formed = value.is_string() && !value.get_ref<const std::string&>().empty();
                       }
                     }));
-    rig.runtime.drain();
+    rig.runtime->drain();
     // Every call with the run's key gets exactly one reply, at once here.
     if (*replies != 1 || !well_formed) __builtin_trap();
   }
