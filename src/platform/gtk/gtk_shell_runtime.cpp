@@ -13,10 +13,15 @@
 #include "app/semantic_version.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_menu_bar.hpp"
+#include "platform/gtk/gtk_native_webview.hpp"
 #include "platform/gtk/gtk_native_window.hpp"
+#include "platform/gtk/gtk_screen.hpp"
 #include "platform/gtk/gtk_user_folders.hpp"
 #include "platform/gtk/gtk_window_reports.hpp"
+#include "platform/gtk/launcher_entry.hpp"
+#include "platform/gtk/rgba_pixbuf.hpp"
 #include "platform/gtk/scheme_request.hpp"
+#include "platform/gtk/session_bus.hpp"
 #include "platform/gtk/signal_connection.hpp"
 #include "platform/gtk/wake_source.hpp"
 #include "platform/gtk/web_contexts.hpp"
@@ -45,6 +50,7 @@ struct WebViewRecord {
   WindowId window = 0;
   std::string label;
   WebKitWebView* view = nullptr;  // owned by its window's widget tree
+  std::optional<GtkNativeWebView> handle;
   GObjectPtr<WebKitUserContentManager> content_manager;
   std::map<std::string, SchemeHandler, std::less<>> schemes;
   MessageHandler message_handler;
@@ -76,6 +82,7 @@ class GtkShellRuntime final : public ShellRuntime {
       : application_id_(settings.application_id),
         automation_(std::move(settings.identity), [this] { return automation_view(); }),
         contexts_(settings.application_id),
+        launcher_(settings.application_id),
         main_thread_(std::this_thread::get_id()),
         // Answers and page deliveries wait in this queue. The engine queues its
         // own main-thread work at G_PRIORITY_HIGH_IDLE, below this, so a ready
@@ -157,6 +164,13 @@ class GtkShellRuntime final : public ShellRuntime {
     auto it = windows_.find(id);
     return it == windows_.end() ? nullptr : &*it->second->handle;
   }
+
+  NativeWebView* webview(WebViewId id) override {
+    auto it = webviews_.find(id);
+    return it == webviews_.end() ? nullptr : &*it->second->handle;
+  }
+
+  Screen& screen() override { return screen_; }
 
   DataStores& data_stores() override { return contexts_; }
 
@@ -268,6 +282,9 @@ class GtkShellRuntime final : public ShellRuntime {
   GObjectPtr<GApplication> instance_;
   WebViewAutomation automation_;
   WebContexts contexts_;
+  // Shared by every window's handle: declared before the windows.
+  LauncherEntry launcher_;
+  GtkScreen screen_;
   std::thread::id main_thread_;
   WakeSource queue_wake_;
   TaskQueue queue_;
@@ -283,16 +300,6 @@ class GtkShellRuntime final : public ShellRuntime {
   SignalConnections instance_signals_;
   SignalConnections settings_signals_;  // declared last: disconnected before the windows go
 };
-
-// GLib finds the session bus through the variable or the runtime folder's
-// socket; with neither, it would try to start one of its own, which is not
-// ours to do.
-bool session_bus_present() {
-  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address && *address) return true;
-  std::unique_ptr<gchar, GFreeDeleter> socket(g_build_filename(g_get_user_runtime_dir(), "bus", nullptr));
-  return g_file_test(socket.get(), G_FILE_TEST_EXISTS);
-}
 
 bool GtkShellRuntime::register_on_session_bus(const std::string& data_folder,
                                               const std::string& default_folder) {
@@ -356,27 +363,14 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
   record->id = next_window_++;
   record->window = GTK_WINDOW(widget);
   record->runtime = this;
-  record->handle.emplace(record->window);
+  // The handle takes the size bounds and the flags GTK does not report back.
+  record->handle.emplace(record->window, wanted, launcher_);
   GtkWindow* window = record->window;
 
   gtk_window_set_title(window, wanted.title.c_str());
   const int width = static_cast<int>(wanted.inner_size.width);
   const int height = static_cast<int>(wanted.inner_size.height);
   gtk_window_set_default_size(window, width, height);
-
-  GdkGeometry geometry{};
-  int hints = 0;
-  if (wanted.min_inner_size) {
-    geometry.min_width = static_cast<int>(wanted.min_inner_size->width);
-    geometry.min_height = static_cast<int>(wanted.min_inner_size->height);
-    hints |= GDK_HINT_MIN_SIZE;
-  }
-  if (wanted.max_inner_size) {
-    geometry.max_width = static_cast<int>(wanted.max_inner_size->width);
-    geometry.max_height = static_cast<int>(wanted.max_inner_size->height);
-    hints |= GDK_HINT_MAX_SIZE;
-  }
-  if (hints) gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
 
   if (wanted.position) {
     gtk_window_move(window, static_cast<int>(wanted.position->x), static_cast<int>(wanted.position->y));
@@ -473,6 +467,7 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
     return std::unexpected("failed to create window");
   }
   record->view = view;
+  record->handle.emplace(view, GTK_WIDGET(window->second->content));
   attach_webview_behaviours(
       view, wanted.flags,
       {std::move(wanted.navigation_handler), std::move(wanted.drag_handler), std::move(wanted.title_handler)});
@@ -514,11 +509,8 @@ std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings
   gdk_set_program_class(settings.application_id.c_str());
   if (!settings.icon_rgba.empty() && settings.icon_rgba.size() ==
       static_cast<std::size_t>(settings.icon_width) * static_cast<std::size_t>(settings.icon_height) * 4) {
-    GBytes* pixels = g_bytes_new(settings.icon_rgba.data(), settings.icon_rgba.size());
-    auto icon = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(
-        pixels, GDK_COLORSPACE_RGB, TRUE, 8, settings.icon_width, settings.icon_height, settings.icon_width * 4));
-    g_bytes_unref(pixels);
-    gtk_window_set_default_icon(icon.get());
+    auto icon = pixbuf_from_rgba(settings.icon_rgba, settings.icon_width, settings.icon_height);
+    if (icon) gtk_window_set_default_icon(icon.get());
   }
   auto runtime = std::make_unique<GtkShellRuntime>(std::move(settings));
   presentation::MenuBarHost* menu_bar = &runtime->menu_bar();

@@ -20,8 +20,13 @@ class SignalConnections {
   // Connects a C callback of the signal's own signature with the owner as data.
   template <class Callback>
   void connect(gpointer instance, const char* signal, Callback callback, gpointer data) {
-    const gulong id = g_signal_connect(instance, signal, G_CALLBACK(callback), data);
-    connections_.push_back({GObjectPtr<GObject>::retain(G_OBJECT(instance)), id});
+    keep(instance, g_signal_connect(instance, signal, G_CALLBACK(callback), data));
+  }
+
+  // The same, run after the object's own handler of the signal.
+  template <class Callback>
+  void connect_after(gpointer instance, const char* signal, Callback callback, gpointer data) {
+    keep(instance, g_signal_connect_after(instance, signal, G_CALLBACK(callback), data));
   }
 
   void disconnect_all() {
@@ -34,6 +39,10 @@ class SignalConnections {
   }
 
  private:
+  void keep(gpointer instance, gulong id) {
+    connections_.push_back({GObjectPtr<GObject>::retain(G_OBJECT(instance)), id});
+  }
+
   struct Connection {
     GObjectPtr<GObject> instance;
     gulong id;
