@@ -134,6 +134,7 @@ std::expected<void, std::string> Application::register_families(
               .resources = resources_,
               .windows = [this] { return window_ids(); },
           },
+      .windows = window_services(),
       .menu_commands = presentation::menu_commands({
           .resources = resources_,
           .registry = menus_,
@@ -142,6 +143,7 @@ std::expected<void, std::string> Application::register_families(
           .webviews = *this,
           .payloads = payloads_,
           .clicks = menu_clicks_,
+          .window_menus = window_menus_,
           .default_menu = default_menu_inputs(),
           .find_window = [this](std::string_view label) -> std::optional<platform::WindowId> {
             const auto window = windows_.find(label);
@@ -262,13 +264,12 @@ std::expected<void, std::string> Application::create_window(const WindowOptions&
   // "about:blank" loads nothing: the web view starts empty.
   if (blank) webview.url.reset();
 
-  if (windows_.contains(options.label)) {
-    return std::unexpected("a window with label `" + options.label + "` already exists");
-  }
+  auto spec = pending_window(options);
+  if (!spec) return std::unexpected(spec.error());
 
   // Native objects are made on the main thread.
   auto made = platform::call_on_main(runtime_, [&]() -> std::expected<void, std::string> {
-    auto window = runtime_.create_window(window_spec_from_options(options));
+    auto window = runtime_.create_window(*spec);
     if (!window) return std::unexpected("failed to create window");
     webview.window = *window;
     auto view = runtime_.create_webview(std::move(webview));
@@ -276,13 +277,97 @@ std::expected<void, std::string> Application::create_window(const WindowOptions&
       runtime_.close_window(*window);
       return std::unexpected("failed to create window");
     }
-    windows_.insert(options.label, WindowEntry{*window, options.label});
-    window_events_.created(presentation::window_created_event, options.label);
+    register_window(options.label, *window);
     webviews_.insert(options.label, WebViewEntry{*view, options.label, options.label, *window});
     window_events_.created(presentation::webview_created_event, options.label);
     return {};
   });
   return made.get();
+}
+
+std::expected<void, std::string> Application::create_bare_window(const WindowOptions& options) {
+  if (auto valid = check_window_label(options.label); !valid) return valid;
+  auto spec = pending_window(options);
+  if (!spec) return std::unexpected(spec.error());
+  auto made = platform::call_on_main(runtime_, [&]() -> std::expected<void, std::string> {
+    auto window = runtime_.create_window(*spec);
+    if (!window) return std::unexpected("failed to create window");
+    register_window(options.label, *window);
+    return {};
+  });
+  return made.get();
+}
+
+std::expected<platform::WindowSpec, std::string> Application::pending_window(const WindowOptions& options) const {
+  if (windows_.contains(options.label)) {
+    return std::unexpected("a window with label `" + options.label + "` already exists");
+  }
+  platform::WindowSpec spec = window_spec_from_options(options);
+  if (options.parent) {
+    const auto parent = windows_.find(*options.parent);
+    if (!parent) return std::unexpected(std::string(commands::window_not_found_text));
+    spec.parent = parent->id;
+  }
+  return spec;
+}
+
+void Application::register_window(const std::string& label, platform::WindowId window) {
+  windows_.insert(label, WindowEntry{window, label});
+  window_events_.created(presentation::window_created_event, label);
+}
+
+std::expected<void, std::string> Application::close_webview(const WebViewEntry& webview) {
+  // What the page could still reach goes first, so that nothing is delivered
+  // to a web view on its way out.
+  events_.drop_page_listeners(webview.label);
+  payloads_.discard(webview.label);
+  resources_.drop_webview(webview.label);
+  menu_clicks_.drop_webview(webview.label);
+  webviews_.remove_if([&webview](const WebViewEntry& entry) { return entry.id == webview.id; });
+  return platform::call_on_main(runtime_, [this, id = webview.id] {
+           if (platform::NativeWebView* native = runtime_.webview(id)) native->close();
+         })
+      .get();
+}
+
+commands::Creation Application::create_from_json(const nlohmann::json& value, bool with_webview) {
+  using Failure = commands::CreationFailure;
+  auto options = read_window_options(value);
+  if (!options) return std::unexpected(Failure{.stage = Failure::Stage::reading_options, .text = options.error()});
+  auto made = with_webview ? create_window(*options) : create_bare_window(*options);
+  if (!made) return std::unexpected(Failure{.stage = Failure::Stage::creating, .text = made.error()});
+  return {};
+}
+
+commands::WindowServices Application::window_services() {
+  return {
+      .runtime = runtime_,
+      .resources = resources_,
+      .find_window = [this](std::string_view label) -> std::optional<platform::WindowId> {
+        const auto window = windows_.find(label);
+        if (!window) return std::nullopt;
+        return window->id;
+      },
+      .window_labels =
+          [this] {
+            auto entries = windows_.find_all([](const WindowEntry&) { return true; });
+            std::ranges::sort(entries, {}, &WindowEntry::id);
+            std::vector<std::string> labels;
+            for (auto& entry : entries) labels.push_back(std::move(entry.label));
+            return labels;
+          },
+      .request_close = [this](platform::WindowId window) { on_close_requested(window); },
+      .create_window = [this](const nlohmann::json& options) { return create_from_json(options, false); },
+      .create_webview_window = [this](const nlohmann::json& options) { return create_from_json(options, true); },
+      .webviews =
+          [this] {
+            auto entries = webviews_.find_all([](const WebViewEntry&) { return true; });
+            std::ranges::sort(entries, {}, &WebViewEntry::id);
+            return entries;
+          },
+      .find_webview = [this](std::string_view label) { return webviews_.find(label); },
+      .close_webview = [this](const WebViewEntry& webview) { return close_webview(webview); },
+  };
 }
 
 void Application::on_ready() {
@@ -315,6 +400,7 @@ void Application::on_window_destroyed(platform::WindowId window) {
     gone_webviews.push_back(gone.label);
   }
   if (label) resources_.drop_window(*label);
+  if (label) window_menus_.forget(*label);
   if (label) window_events_.destroyed(*label, gone_webviews);
   if (windows_.size() == 0 && state_ == LifecycleState::running) {
     state_ = LifecycleState::exiting;

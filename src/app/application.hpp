@@ -21,12 +21,14 @@
 #include "bridge/webview_host.hpp"
 #include "commands/event_bus.hpp"
 #include "commands/resource_tables.hpp"
+#include "commands/window_services.hpp"
 #include "platform/shell_runtime.hpp"
 #include "presentation/menu_bar_host.hpp"
 #include "presentation/menu_click_channels.hpp"
 #include "presentation/default_menu.hpp"
 #include "presentation/menu_registry.hpp"
 #include "presentation/window_event_emitter.hpp"
+#include "presentation/window_menus.hpp"
 
 namespace talvenor::app {
 
@@ -35,12 +37,7 @@ struct WindowEntry {
   std::string label;
 };
 
-struct WebViewEntry {
-  platform::WebViewId id = 0;
-  std::string label;
-  std::string window_label;
-  platform::WindowId window = 0;
-};
+using WebViewEntry = commands::WebViewRecord;
 
 // Reads an environment variable; injected so tests can set it per case.
 using EnvironmentReader = std::function<std::optional<std::string>(std::string_view name)>;
@@ -86,6 +83,10 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
 
   // Creates a window with its web view, registered under its label.
   std::expected<void, std::string> create_window(const WindowOptions& options);
+  // Creates a window without a web view, registered under its label.
+  std::expected<void, std::string> create_bare_window(const WindowOptions& options);
+  // Forgets what is held for the web view, then closes it; its window stays.
+  std::expected<void, std::string> close_webview(const WebViewEntry& webview);
 
   const ShellConfig& config() const { return *config_; }
   commands::EventBus& events() { return events_; }
@@ -116,6 +117,11 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
   platform::WebViewSpec webview_spec(const WindowOptions& options, std::string url);
   std::optional<std::string> window_label_of(platform::WindowId window) const;
   std::vector<platform::WindowId> window_ids() const;
+  // The native window's spec, once the label is free and the parent found.
+  std::expected<platform::WindowSpec, std::string> pending_window(const WindowOptions& options) const;
+  void register_window(const std::string& label, platform::WindowId window);
+  commands::WindowServices window_services();
+  commands::Creation create_from_json(const nlohmann::json& options, bool with_webview);
   void on_drag(const std::string& webview_label, const platform::DragEvent& event);
 
   std::unique_ptr<ShellConfig> config_;
@@ -129,6 +135,7 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
 
   bridge::FamilyRegistry families_;
   presentation::MenuClickChannels menu_clicks_;
+  presentation::WindowMenus window_menus_;
   presentation::MenuRegistry menus_;
   bridge::ChannelPayloadQueue payloads_;
   commands::EventBus events_;

@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/colour.hpp"
+#include "commands/colour.hpp"
+#include "commands/window_names.hpp"
 #include "bridge/json_value_errors.hpp"
 #include "bridge/json_reader.hpp"
+#include "bridge/name_table.hpp"
 
 namespace talvenor::app {
 namespace {
@@ -18,9 +20,7 @@ using bridge::invalid_length;
 using bridge::invalid_type;
 using bridge::invalid_value;
 using bridge::missing_field;
-using bridge::name_alternatives;
 using bridge::unknown_field;
-using bridge::unknown_variant;
 
 using nlohmann::json;
 
@@ -33,19 +33,12 @@ struct Vocabulary;
 
 template <>
 struct Vocabulary<platform::Theme> {
-  static constexpr std::array<std::pair<std::string_view, platform::Theme>, 2> entries = {{
-      {"light", platform::Theme::light},
-      {"dark", platform::Theme::dark},
-  }};
+  static constexpr const auto& entries = commands::theme_names;
 };
 
 template <>
 struct Vocabulary<platform::TitleBarStyle> {
-  static constexpr std::array<std::pair<std::string_view, platform::TitleBarStyle>, 3> entries = {{
-      {"visible", platform::TitleBarStyle::visible},
-      {"transparent", platform::TitleBarStyle::transparent},
-      {"overlay", platform::TitleBarStyle::overlay},
-  }};
+  static constexpr const auto& entries = commands::title_bar_style_names;
 };
 
 template <>
@@ -67,21 +60,7 @@ struct Vocabulary<ScrollBarStyle> {
 
 template <typename Enum>
 Read<Enum> read_variant(const json& value) {
-  constexpr auto& entries = Vocabulary<Enum>::entries;
-  // The table is named again inside: clang does not let a capture-less lambda
-  // use the local reference.
-  constexpr auto names = [] {
-    constexpr auto& table = Vocabulary<Enum>::entries;
-    std::array<std::string_view, table.size()> all{};
-    std::ranges::transform(table, all.begin(), [](const auto& entry) { return entry.first; });
-    return all;
-  }();
-  if (!value.is_string()) return std::unexpected(invalid_type(value, name_alternatives(names)));
-  const auto& name = value.get_ref<const std::string&>();
-  for (const auto& [entry_name, entry] : entries) {
-    if (entry_name == name) return entry;
-  }
-  return std::unexpected(unknown_variant(name, names));
+  return bridge::read_name(value, Vocabulary<Enum>::entries);
 }
 
 Read<double> read_number(const json& value) {
@@ -193,7 +172,7 @@ struct ValueReader<platform::LogicalPosition> {
 
 template <>
 struct ValueReader<platform::Colour> {
-  static Read<platform::Colour> read(const json& value) { return read_colour(value); }
+  static Read<platform::Colour> read(const json& value) { return commands::read_colour(value); }
 };
 
 template <>

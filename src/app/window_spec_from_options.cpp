@@ -40,6 +40,7 @@ platform::WindowSpec window_spec_from_options(const WindowOptions& options) {
       .title_bar_style = options.title_bar_style,
       .theme = options.theme,
       .background_colour = options.background_colour,
+      .parent = std::nullopt,  // a label: the application looks it up
   };
 }
 

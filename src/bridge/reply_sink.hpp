@@ -1,10 +1,12 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "bridge/invoke_reply.hpp"
+#include "bridge/json_text.hpp"
 #include "bridge/reply_body.hpp"
 
 namespace talvenor::bridge {
@@ -33,6 +35,11 @@ class ReplySink {
   bool succeed(ReplyBody body) { return reply(InvokeReply::success(std::move(body))); }
   // Success with a JSON value, serialised once here.
   bool succeed_json(const nlohmann::json& value);
+  template <class Json>
+    requires std::same_as<Json, nlohmann::ordered_json>
+  bool succeed_json(const Json& value) {
+    return succeed(ReplyBody::json(to_json_text(value)));
+  }
   // Failure whose value is the JSON string of the text.
   bool fail(std::string_view text) { return reply(InvokeReply::error(text)); }
 

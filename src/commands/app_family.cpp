@@ -6,6 +6,7 @@
 #include "bridge/argument_decoder.hpp"
 #include "bridge/json_value_errors.hpp"
 #include "commands/image.hpp"
+#include "commands/window_names.hpp"
 #include "platform/main_thread_call.hpp"
 
 namespace talvenor::commands {
@@ -13,8 +14,6 @@ namespace {
 
 using Invocation = bridge::Invocation;
 using Services = std::shared_ptr<const AppServices>;
-
-constexpr std::array<std::string_view, 2> theme_names = {"light", "dark"};
 
 // Waits for the main thread's part of a command; its failure is the reply.
 template <class Fn>
@@ -36,18 +35,9 @@ CommandResult each_window(const AppServices& services, Fn fn) {
 
 CommandResult set_app_theme(const AppServices& services, const Invocation& call) {
   const bridge::ArgumentDecoder args("set_app_theme", call.body);
-  auto name = args.optional<std::string>("theme");
-  if (!name) return std::unexpected(name.error());
-  std::optional<platform::Theme> theme;
-  if (*name == "light") {
-    theme = platform::Theme::light;
-  } else if (*name == "dark") {
-    theme = platform::Theme::dark;
-  } else if (*name) {
-    return std::unexpected(bridge::invalid_args_text("theme", "set_app_theme",
-                                                     bridge::unknown_variant(**name, theme_names)));
-  }
-  return each_window(services, [theme](platform::NativeWindow& window) { window.set_theme(theme); });
+  auto theme = args.optional<platform::Theme>("theme");
+  if (!theme) return std::unexpected(theme.error());
+  return each_window(services, [theme = *theme](platform::NativeWindow& window) { window.set_theme(theme); });
 }
 
 CommandResult default_window_icon(const AppServices& services, const Invocation& call) {

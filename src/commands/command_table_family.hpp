@@ -13,8 +13,9 @@
 
 namespace talvenor::commands {
 
-// What a command answers: its JSON result, or the failure text.
-using CommandResult = std::expected<nlohmann::json, std::string>;
+// What a command answers: its JSON result, or the failure text. Members of
+// a result keep the order they were written in.
+using CommandResult = std::expected<nlohmann::ordered_json, std::string>;
 
 // A family whose commands are a table looked up by exact name. Each command
 // runs as a task on the command threads and is answered with its result.

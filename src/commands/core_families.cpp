@@ -4,6 +4,8 @@
 #include "commands/event_family.hpp"
 #include "commands/image_family.hpp"
 #include "commands/resources_family.hpp"
+#include "commands/webview_family.hpp"
+#include "commands/window_family.hpp"
 
 namespace talvenor::commands {
 namespace {
@@ -11,12 +13,12 @@ namespace {
 CommandTableFamily::Table commands_of(std::string_view name, CoreServices& services) {
   if (name == "path") return path_commands(std::move(services.path));
   if (name == "event") return event_commands(services.events);
+  if (name == "window") return window_commands(services.windows);
+  if (name == "webview") return webview_commands(services.windows);
   if (name == "app") return app_commands(std::move(services.app));
   if (name == "resources") return resources_commands(services.resources);
   if (name == "image") return image_commands(services.resources);
   if (name == "menu") return std::move(services.menu_commands);
-  // The window and web view vocabularies join later; a page cannot reach
-  // them while the access tables grant nothing.
   return {};
 }
 

@@ -14,6 +14,7 @@
 #include "commands/event_bus.hpp"
 #include "commands/path_family.hpp"
 #include "commands/resource_tables.hpp"
+#include "commands/window_services.hpp"
 
 namespace talvenor::commands {
 
@@ -28,6 +29,8 @@ struct CoreServices {
   ResourceTables& resources;
   PathServices path;
   AppServices app;
+  // The window and web view families share them.
+  WindowServices windows;
   // The menu commands live with the menu model, above this layer.
   CommandTableFamily::Table menu_commands = {};
 };

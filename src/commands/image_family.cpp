@@ -47,7 +47,7 @@ CommandTableFamily::Table image_commands(ResourceTables& resources) {
        [&resources](const bridge::Invocation& call) -> CommandResult {
          auto image = image_argument(resources, call, "size");
          if (!image) return std::unexpected(image.error());
-         return nlohmann::json{{"width", (*image)->width()}, {"height", (*image)->height()}};
+         return nlohmann::ordered_json{{"width", (*image)->width()}, {"height", (*image)->height()}};
        }},
   };
 }

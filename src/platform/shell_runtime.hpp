@@ -84,6 +84,8 @@ struct WindowSpec {
   TitleBarStyle title_bar_style = TitleBarStyle::visible;
   std::optional<Theme> theme;
   std::optional<Colour> background_colour;
+  // The window this one belongs to, if any (a dialog-like child).
+  std::optional<WindowId> parent;
 };
 
 // Which website data store a web view keeps cookies and storage in.

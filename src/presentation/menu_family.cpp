@@ -55,14 +55,6 @@ bool is_container(MenuItemKind kind) { return kind == MenuItemKind::menu || kind
 // What one command works with: the caller's table and the family's state.
 struct MenuState {
   MenuServices services;
-  // A window's own menu, kept with the window it was shown in: a later window
-  // that reuses the label starts with the application's menu, not this one.
-  struct WindowMenu {
-    platform::WindowId window = 0;
-    std::shared_ptr<MenuRoot> menu;
-  };
-  std::mutex window_menus_mutex;  // guards window_menus
-  std::map<std::string, WindowMenu, std::less<>> window_menus;
 };
 
 class MenuCall {
@@ -372,13 +364,7 @@ CommandResult set_as_window_menu(const MenuCall& c) {
   auto& state = c.state();
   if (auto shown = state.services.host.show_window_menu(*window, *menu); !shown) return menu_error(shown.error());
   const std::string label = c.optional<std::string>("window")->value_or(c.invocation().window_label);
-  std::shared_ptr<MenuRoot> previous;
-  {
-    const std::scoped_lock lock(state.window_menus_mutex);
-    auto& shown = state.window_menus[label];
-    if (shown.window == *window) previous = shown.menu;
-    shown = {.window = *window, .menu = *menu};
-  }
+  std::shared_ptr<MenuRoot> previous = state.services.window_menus.replace(label, *window, *menu);
   // A window without a menu of its own showed the application's.
   if (!previous) previous = state.services.registry.app_menu();
   return previous ? c.pair(previous) : nlohmann::json(nullptr);

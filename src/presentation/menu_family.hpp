@@ -14,6 +14,7 @@
 #include "presentation/menu_bar_host.hpp"
 #include "presentation/menu_click_channels.hpp"
 #include "presentation/menu_registry.hpp"
+#include "presentation/window_menus.hpp"
 
 namespace talvenor::presentation {
 
@@ -29,6 +30,8 @@ struct MenuServices {
   bridge::WebViewHost& webviews;
   bridge::ChannelPayloadQueue& payloads;
   MenuClickChannels& clicks;
+  // Each window's own menu; the application forgets a window's when it goes.
+  WindowMenus& window_menus;
   DefaultMenuInputs default_menu;
   // The live window with this label.
   std::function<std::optional<platform::WindowId>(std::string_view label)> find_window;

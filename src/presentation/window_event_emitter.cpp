@@ -5,16 +5,13 @@
 #include <type_traits>
 
 #include "presentation/drag_event_payload.hpp"
-#include "presentation/physical_pixels.hpp"
+#include "commands/window_names.hpp"
+#include "commands/window_results.hpp"
 
 namespace talvenor::presentation {
 namespace {
 
 using commands::EmitTarget;
-
-commands::Payload physical_size(const platform::LogicalSize& size, double scale) {
-  return {{"width", physical_length(size.width, scale)}, {"height", physical_length(size.height, scale)}};
-}
 
 // Listeners for any pass every filter; these are the window's own.
 commands::EventBus::TargetFilter window_listeners(const std::string& label) {
@@ -44,7 +41,7 @@ void WindowEventEmitter::window_event(const std::string& window_label, const pla
       [&](const auto& happened) {
         using Happened = std::decay_t<decltype(happened)>;
         if constexpr (std::is_same_v<Happened, platform::WindowResized>) {
-          to_window(window_label, resized_event, physical_size(happened.content, happened.scale));
+          to_window(window_label, resized_event, commands::physical_size_json(happened.content, happened.scale));
         } else if constexpr (std::is_same_v<Happened, platform::WindowMoved>) {
           moved(window_label, happened);
         } else if constexpr (std::is_same_v<Happened, platform::WindowFocused>) {
@@ -56,12 +53,12 @@ void WindowEventEmitter::window_event(const std::string& window_label, const pla
           if (last && std::abs(*last - happened.scale) < std::numeric_limits<double>::epsilon()) return;
           last = happened.scale;
           to_window(window_label, scale_changed_event,
-                    {{"scaleFactor", happened.scale}, {"size", physical_size(happened.content, happened.scale)}});
+                    {{"scaleFactor", happened.scale}, {"size", commands::physical_size_json(happened.content, happened.scale)}});
         } else if constexpr (std::is_same_v<Happened, platform::WindowThemeChanged>) {
           auto& last = reported_[window_label].theme;
           if (last == happened.theme) return;
           last = happened.theme;
-          to_window(window_label, theme_changed_event, happened.theme == platform::Theme::dark ? "dark" : "light");
+          to_window(window_label, theme_changed_event, std::string(bridge::name_of(happened.theme, commands::theme_names)));
         }
       },
       event);
@@ -71,8 +68,7 @@ void WindowEventEmitter::moved(const std::string& window_label, const platform::
   auto& last = reported_[window_label].position;
   if (last == move.outer) return;
   last = move.outer;
-  to_window(window_label, moved_event,
-            {{"x", physical_coordinate(move.outer.x, move.scale)}, {"y", physical_coordinate(move.outer.y, move.scale)}});
+  to_window(window_label, moved_event, commands::physical_position_json(move.outer, move.scale));
 }
 
 bool WindowEventEmitter::close_requested(const std::string& window_label) {

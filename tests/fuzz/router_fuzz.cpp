@@ -30,6 +30,7 @@
 #include "presentation/menu_family.hpp"
 #include "presentation/menu_registry.hpp"
 #include "support/fake_runtime.hpp"
+#include "support/fake_windows.hpp"
 #include "support/fake_webview_host.hpp"
 #include "support/test_family.hpp"
 #include "url/url.hpp"
@@ -85,7 +86,7 @@ bridge::AccessTables grants_for(const std::vector<Call>& calls) {
 struct Rig {
   Rig() {
     webviews.add("main", 1, "main");
-    window = runtime.open_window("main");
+    window = windows.open("main");
     auto core = talvenor::commands::make_core_families({
         .events = *events,
         .tasks = spawner,
@@ -95,6 +96,7 @@ struct Rig {
                 .runtime = runtime,
                 .resources = *resources,
                 .windows = [this] { return std::vector{window}; }},
+        .windows = windows.services(),
         .menu_commands = talvenor::presentation::menu_commands({
             .resources = *resources,
             .registry = *menus,
@@ -103,6 +105,7 @@ struct Rig {
             .webviews = webviews,
             .payloads = payloads,
             .clicks = *clicks,
+            .window_menus = *window_menus,
             .default_menu = {.product_name = "Talvenor", .app_name = "Talvenor", .version = "1.0.0"},
             .find_window = [this](std::string_view label) -> std::optional<talvenor::platform::WindowId> {
               if (label == "main") return window;
@@ -121,6 +124,7 @@ struct Rig {
     resources.emplace([next = talvenor::commands::ResourceId{0}]() mutable { return ++next; });
     menus.emplace([](talvenor::presentation::MenuActivation) {});
     clicks.emplace();
+    window_menus.emplace();
     runtime.log.clear();
     runtime.popups.clear();
     runtime.window_menus.clear();
@@ -137,11 +141,13 @@ struct Rig {
   talvenor::testing::FakeRuntime runtime;
   talvenor::testing::FakeWebViewHost webviews;
   talvenor::platform::WindowId window = 0;
-  std::optional<talvenor::commands::EventBus> events{std::in_place, webviews};
   std::optional<talvenor::commands::ResourceTables> resources{std::in_place};
+  talvenor::testing::FakeWindows windows{runtime, *resources};
+  std::optional<talvenor::commands::EventBus> events{std::in_place, webviews};
   std::optional<talvenor::presentation::MenuRegistry> menus{std::in_place,
                                                             [](talvenor::presentation::MenuActivation) {}};
   std::optional<talvenor::presentation::MenuClickChannels> clicks{std::in_place};
+  std::optional<talvenor::presentation::WindowMenus> window_menus{std::in_place};
   talvenor::testing::InlineSpawner spawner;
   bridge::ChannelPayloadQueue payloads;
   bridge::FamilyRegistry families;

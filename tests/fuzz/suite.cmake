@@ -21,4 +21,6 @@ foreach(target IN LISTS TALVENOR_FUZZ_TARGETS)
   target_link_libraries(${name} PRIVATE talvenor_core talvenor_warnings)
 endforeach()
 target_sources(talvenor_fuzz_router PRIVATE ${TALVENOR_FUZZ_DIR}/../support/fake_webview_host.cpp
-                                           ${TALVENOR_FUZZ_DIR}/../support/fake_runtime.cpp)
+                                           ${TALVENOR_FUZZ_DIR}/../support/fake_runtime.cpp
+                                           ${TALVENOR_FUZZ_DIR}/../support/fake_native.cpp
+                                           ${TALVENOR_FUZZ_DIR}/../support/fake_windows.cpp)

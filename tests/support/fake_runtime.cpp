@@ -52,7 +52,7 @@ std::expected<platform::WindowId, std::string> FakeRuntime::create_window(const 
   windows.push_back(wanted);
   const auto id = static_cast<platform::WindowId>(windows.size());
   open_windows_.push_back(id);
-  native_windows_.emplace(id, std::make_unique<Window>(*this, id));
+  native_windows_.emplace(id, std::make_unique<FakeWindow>(log, id, wanted));
   return id;
 }
 
@@ -60,6 +60,7 @@ std::expected<platform::WebViewId, std::string> FakeRuntime::create_webview(plat
   log.push_back("create_webview " + wanted.label);
   const auto id = static_cast<platform::WebViewId>(webviews.size() + 1);
   webviews.push_back({std::move(wanted), id});
+  native_webviews_.emplace(id, std::make_unique<FakeWebView>(log, id));
   return id;
 }
 
@@ -73,12 +74,21 @@ void FakeRuntime::close_window(platform::WindowId window) {
   if (open == open_windows_.end()) return;
   open_windows_.erase(open);
   native_windows_.erase(window);
+  // The window's web views go with it.
+  for (const auto& made : webviews) {
+    if (made.wanted.window == window) native_webviews_.erase(made.id);
+  }
   if (observer_) observer_->on_window_destroyed(window);
 }
 
-platform::NativeWindow* FakeRuntime::window(platform::WindowId id) {
+FakeWindow* FakeRuntime::native_window(platform::WindowId id) {
   const auto found = native_windows_.find(id);
   return found == native_windows_.end() ? nullptr : found->second.get();
+}
+
+FakeWebView* FakeRuntime::native_webview(platform::WebViewId id) {
+  const auto found = native_webviews_.find(id);
+  return found == native_webviews_.end() ? nullptr : found->second.get();
 }
 
 void FakeRuntime::set_dock_visibility(bool visible) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/shell_runtime.hpp"
+#include "support/fake_native.hpp"
 #include "presentation/menu_bar_host.hpp"
 
 namespace talvenor::testing {
@@ -33,7 +34,9 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   void evaluate_script(platform::WebViewId webview, std::string script) override;
   void close_window(platform::WindowId window) override;
   void set_dock_visibility(bool visible) override;
-  platform::NativeWindow* window(platform::WindowId id) override;
+  platform::NativeWindow* window(platform::WindowId id) override { return native_window(id); }
+  platform::NativeWebView* webview(platform::WebViewId id) override { return native_webview(id); }
+  platform::Screen& screen() override { return displays; }
   platform::DataStores& data_stores() override { return stores; }
   platform::UserFolders user_folders() const override { return folders; }
 
@@ -77,22 +80,9 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   // Runs whatever is queued, as the loop would between events.
   void drain();
 
-  // A window's own operations, written to the runtime's log as
-  // "OPERATION WINDOW-ID".
-  class Window final : public platform::NativeWindow {
-   public:
-    Window(FakeRuntime& runtime, platform::WindowId id) : runtime_(runtime), id_(id) {}
-    void minimize() override { note("minimize"); }
-    void unminimize() override { note("unminimize"); }
-    void set_theme(std::optional<platform::Theme> theme) override {
-      note(!theme ? "theme system" : *theme == platform::Theme::dark ? "theme dark" : "theme light");
-    }
-
-   private:
-    void note(const std::string& what) { runtime_.log.push_back(what + " " + std::to_string(id_)); }
-    FakeRuntime& runtime_;
-    platform::WindowId id_;
-  };
+  // The live native window or web view as the fake keeps it; null when gone.
+  FakeWindow* native_window(platform::WindowId id);
+  FakeWebView* native_webview(platform::WebViewId id);
 
   class Stores final : public platform::DataStores {
    public:
@@ -109,6 +99,7 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
 
   std::vector<std::string> log;
   Stores stores;
+  FakeScreen displays;
   platform::UserFolders folders;
   std::vector<platform::WindowSpec> windows;
   std::vector<WebView> webviews;
@@ -132,7 +123,8 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   std::deque<std::function<void()>> tasks_;
   bool ended_ = false;
   std::vector<platform::WindowId> open_windows_;
-  std::map<platform::WindowId, std::unique_ptr<Window>> native_windows_;
+  std::map<platform::WindowId, std::unique_ptr<FakeWindow>> native_windows_;
+  std::map<platform::WebViewId, std::unique_ptr<FakeWebView>> native_webviews_;
 };
 
 }  // namespace talvenor::testing

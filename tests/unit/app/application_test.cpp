@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
 
 #include "app/launch.hpp"
@@ -342,6 +343,116 @@ TEST(Launch, AnUnwritableProfileRunsAndSaysSoOnce) {
             "Talvenor cannot write its data folder, so cookies and page storage will not be kept: "
             "/nowhere/com.talvenor.app\n");
   EXPECT_EQ(outcome.status, 0);
+}
+
+}  // namespace
+}  // namespace talvenor::app
+
+namespace talvenor::app {
+namespace {
+
+// Calls a command of a registered family from the web view "main", as the
+// router would, and plays the loop until the command has answered.
+std::string run_command(Shell& shell, std::string_view family, std::string_view command, const nlohmann::json& args) {
+  std::promise<bridge::InvokeReply> replied;
+  auto reply = replied.get_future();
+  bridge::Invocation call{.webview_label = "main",
+                          .webview = 1,
+                          .window_label = "main",
+                          .command = std::string(command),
+                          .body = args,
+                          .headers = {},
+                          .grants = {},
+                          .sink = bridge::ReplySink([&replied](bridge::InvokeReply r) { replied.set_value(std::move(r)); })};
+  EXPECT_TRUE(shell.app->families().find(family)->handle(command, call));
+  while (reply.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) shell.runtime.drain();
+  const bridge::InvokeReply outcome = reply.get();
+  return outcome.ok() ? "ok " + outcome.body().json_text() : "error " + outcome.failure_value().get<std::string>();
+}
+
+// Runs the loop with the configured window "main" open while `steps` play.
+void with_main_window(Shell& shell, const std::function<void()>& steps) {
+  shell.runtime.after_ready = [&](FakeRuntime&) { steps(); };
+  shell.runtime.run(*shell.app);
+}
+
+TEST(WindowCommands, CreateMakesAWindowWithoutAWebView) {
+  Shell shell;
+  with_main_window(shell, [&] {
+    EXPECT_EQ(run_command(shell, "window", "create", {{"options", {{"label", "tool"}, {"parent", "main"}}}}), "ok null");
+    EXPECT_EQ(shell.runtime.windows.back().parent, platform::WindowId{1});
+    EXPECT_EQ(run_command(shell, "window", "get_all_windows", nlohmann::json::object()), R"(ok ["main","tool"])");
+    EXPECT_EQ(run_command(shell, "webview", "get_all_webviews", nlohmann::json::object()),
+              R"(ok [{"window_label":"main","label":"main"}])");
+    const std::pair<nlohmann::json, std::string> refusals[] = {
+        {{{"label", "other"}, {"parent", "nobody"}}, "error window not found"},
+        {{{"label", "tool"}}, "error a window with label `tool` already exists"},
+        {{{"label", "a b"}},
+         "error Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`."},
+        {{{"label", "x"}, {"width", "wide"}},
+         "error invalid args `options` for command `create`: invalid type: string \"wide\", expected a number"},
+    };
+    for (const auto& [options, reply] : refusals) {
+      EXPECT_EQ(run_command(shell, "window", "create", {{"options", options}}), reply) << options.dump();
+    }
+  });
+  EXPECT_THAT(shell.events.heard(),
+              ElementsAre(R"(varlo://window-created {"label":"main"})", R"(varlo://webview-created {"label":"main"})",
+                          R"(varlo://window-created {"label":"tool"})"));
+}
+
+TEST(WindowCommands, CreateWebViewWindowFollowsTheCreationRules) {
+  Shell shell;
+  with_main_window(shell, [&] {
+    const std::pair<nlohmann::json, std::string> cases[] = {
+        {{{"label", "main"}}, "error a webview with label `main` already exists"},
+        {{{"label", "raw"}, {"url", "data:text/html,hi"}},
+         "error data URLs are not supported without the `webview-data-url` feature."},
+        {{{"label", "notes"}, {"url", "about:blank"}}, "ok null"},
+    };
+    for (const auto& [options, reply] : cases) {
+      EXPECT_EQ(run_command(shell, "webview", "create_webview_window", {{"options", options}}), reply)
+          << options.dump();
+    }
+    EXPECT_EQ(run_command(shell, "webview", "get_all_webviews", nlohmann::json::object()),
+              R"(ok [{"window_label":"main","label":"main"},{"window_label":"notes","label":"notes"}])");
+  });
+}
+
+TEST(WindowCommands, CloseGoesThroughTheCloseRequestAndDestroyDoesNot) {
+  Shell shell;
+  with_main_window(shell, [&] {
+    ASSERT_EQ(run_command(shell, "webview", "create_webview_window", {{"options", {{"label", "notes"}}}}), "ok null");
+    // The page in "notes" holds its own window open.
+    ASSERT_TRUE(shell.app->events()
+                    .listen("notes", 2, "varlo://close-requested", commands::EmitTarget::window("notes"), 7)
+                    .has_value());
+    EXPECT_EQ(run_command(shell, "window", "close", {{"label", "notes"}}), "ok null");
+    shell.runtime.drain();
+    EXPECT_THAT(shell.app->window_labels(), ElementsAre("main", "notes")) << "held open by its page";
+    EXPECT_EQ(run_command(shell, "window", "destroy", {{"label", "notes"}}), "ok null");
+    EXPECT_THAT(shell.app->window_labels(), ElementsAre("main"));
+    EXPECT_EQ(run_command(shell, "window", "close", nlohmann::json::object()), "ok null");
+    shell.runtime.drain();
+    EXPECT_TRUE(shell.app->window_labels().empty()) << "nothing held the caller's window";
+  });
+}
+
+TEST(WindowCommands, AClosedWebViewHearsNothingMoreAndItsWindowStays) {
+  Shell shell;
+  with_main_window(shell, [&] {
+    ASSERT_EQ(run_command(shell, "webview", "create_webview_window", {{"options", {{"label", "notes"}}}}), "ok null");
+    ASSERT_TRUE(shell.app->events().listen("notes", 2, "plan-saved", commands::EmitTarget::any(), 9).has_value());
+    EXPECT_EQ(run_command(shell, "webview", "webview_close", {{"label", "notes"}}), "ok null");
+    EXPECT_THAT(shell.runtime.log, ::testing::Contains("webview close 2"));
+    shell.runtime.drain();
+    shell.runtime.scripts.clear();
+    ASSERT_TRUE(shell.app->events().emit("plan-saved", nullptr).has_value());
+    shell.runtime.drain();
+    EXPECT_TRUE(shell.runtime.scripts.empty()) << "the listener went with its web view";
+    EXPECT_THAT(shell.app->window_labels(), ElementsAre("main", "notes"));
+    EXPECT_EQ(run_command(shell, "webview", "webview_close", {{"label", "notes"}}), "error webview not found");
+  });
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/colour.hpp"
+#include "commands/colour.hpp"
 
 namespace talvenor::app {
 namespace {
@@ -219,10 +219,10 @@ std::vector<Case> cases() {
                 o.background_colour = Colour{1, 2, 3, 4};
               }),
 
-      refuses("ColourHexTooShort", R"({"backgroundColor": "#ff"})", std::string(hex_colour_length_error)),
-      refuses("ColourHexFive", R"({"backgroundColor": "#fffff"})", std::string(hex_colour_length_error)),
-      refuses("ColourHexNine", R"({"backgroundColor": "#fffffffff"})", std::string(hex_colour_length_error)),
-      refuses("ColourHexEmpty", R"({"backgroundColor": ""})", std::string(hex_colour_length_error)),
+      refuses("ColourHexTooShort", R"({"backgroundColor": "#ff"})", std::string(commands::hex_colour_length_error)),
+      refuses("ColourHexFive", R"({"backgroundColor": "#fffff"})", std::string(commands::hex_colour_length_error)),
+      refuses("ColourHexNine", R"({"backgroundColor": "#fffffffff"})", std::string(commands::hex_colour_length_error)),
+      refuses("ColourHexEmpty", R"({"backgroundColor": ""})", std::string(commands::hex_colour_length_error)),
       refuses("ColourHexDigit", R"({"backgroundColor": "#ggg"})",
               "Invalid hex color `#ggg`, digits must be 0-9, a-f or A-F"),
       refuses("ColourArrayLength", R"({"backgroundColor": [1, 2]})",

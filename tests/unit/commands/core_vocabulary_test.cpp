@@ -1,17 +1,21 @@
-// The vocabularies of the path, app, resources, image and menu families as a
+// The vocabularies of the core families as a
 // page meets them: refused, every one, by the shipped (empty) grants, and each
 // known to its family once granted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
 #include "bridge/access_authority.hpp"
 #include "bridge/command_router.hpp"
 #include "commands/core_families.hpp"
+#include "commands/webview_family.hpp"
+#include "commands/window_family.hpp"
 #include "presentation/menu_family.hpp"
 #include "support/fake_runtime.hpp"
 #include "support/fake_webview_host.hpp"
+#include "support/fake_windows.hpp"
 #include "support/test_family.hpp"
 
 namespace talvenor::commands {
@@ -24,6 +28,25 @@ const std::map<std::string_view, std::vector<std::string_view>> kVocabulary = {
      {"name", "version", "identifier", "varlo_version", "bundle_type", "supports_multiple_windows",
       "default_window_icon", "app_show", "app_hide", "set_app_theme", "set_dock_visibility",
       "fetch_data_store_identifiers", "remove_data_store", "exit"}},
+    {"window",
+     {"get_all_windows", "scale_factor", "inner_position", "outer_position", "inner_size", "outer_size",
+      "is_fullscreen", "is_minimized", "is_maximized", "is_focused", "is_decorated", "is_resizable",
+      "is_maximizable", "is_minimizable", "is_closable", "is_visible", "is_enabled", "is_always_on_top", "title",
+      "theme", "current_monitor", "primary_monitor", "monitor_from_point", "available_monitors", "cursor_position",
+      "set_resizable", "set_maximizable", "set_minimizable", "set_closable", "set_enabled", "set_focusable",
+      "set_decorations", "set_shadow", "set_always_on_top", "set_always_on_bottom", "set_visible_on_all_workspaces",
+      "set_content_protected", "set_skip_taskbar", "set_fullscreen", "set_simple_fullscreen", "set_cursor_grab",
+      "set_cursor_visible", "set_ignore_cursor_events", "set_title", "set_size", "set_min_size", "set_max_size",
+      "set_size_constraints", "set_position", "set_cursor_position", "set_cursor_icon", "set_theme",
+      "set_background_color", "set_title_bar_style", "set_effects", "set_progress_bar", "set_badge_count",
+      "set_badge_label", "set_icon", "request_user_attention", "set_fullscreen_on_monitor", "start_resize_dragging",
+      "show", "hide", "center", "set_focus", "maximize", "unmaximize", "minimize", "unminimize", "toggle_maximize",
+      "internal_toggle_maximize", "start_dragging", "close", "destroy", "create"}},
+    {"webview",
+     {"create_webview_window", "create_webview", "get_all_webviews", "webview_position", "webview_size",
+      "set_webview_position", "set_webview_size", "set_webview_auto_resize", "set_webview_focus", "set_webview_zoom",
+      "set_webview_background_color", "webview_show", "webview_hide", "print", "clear_all_browsing_data",
+      "webview_close", "reparent"}},
     {"resources", {"close"}},
     {"image", {"new", "from_bytes", "from_path", "rgba", "size"}},
     {"menu",
@@ -51,7 +74,7 @@ struct Rig {
                    {.base = url::Url::parse("https://app.talvenor.com/").value(), .app_schemes = {}}, std::move(tables))
                    .value()) {
     webviews.add("main", 1, "main");
-    window = runtime.open_window("main");
+    window = windows.open("main");
     auto made = make_core_families({
         .events = events,
         .tasks = tasks,
@@ -61,6 +84,7 @@ struct Rig {
                 .runtime = runtime,
                 .resources = resources,
                 .windows = [this] { return std::vector{window}; }},
+        .windows = windows.services(),
         .menu_commands = presentation::menu_commands({
             .resources = resources,
             .registry = menus,
@@ -69,6 +93,7 @@ struct Rig {
             .webviews = webviews,
             .payloads = payloads,
             .clicks = clicks,
+            .window_menus = window_menus,
             .default_menu = {},
             .find_window = [this](std::string_view) { return std::optional(window); },
         }),
@@ -97,9 +122,11 @@ struct Rig {
   testing::FakeWebViewHost webviews;
   bridge::ChannelPayloadQueue payloads;
   ResourceTables resources;
+  testing::FakeWindows windows{runtime, resources};
   EventBus events{webviews};
   presentation::MenuRegistry menus{[](presentation::MenuActivation) {}};
   presentation::MenuClickChannels clicks;
+  presentation::WindowMenus window_menus;
   testing::InlineSpawner tasks;
   bridge::AccessAuthority access;
   bridge::FamilyRegistry families;
@@ -115,7 +142,27 @@ TEST(CoreVocabulary, TheShippedGrantsRefuseEveryCommandWithTheExactText) {
       EXPECT_EQ(rig.call(text), "Command " + text + " not allowed by ACL");
     }
   }
-  EXPECT_EQ(rig.runtime.log, std::vector<std::string>{"create_window main"}) << "nothing reached the runtime";
+  EXPECT_EQ(rig.runtime.log, (std::vector<std::string>{"create_window main", "create_webview main"}))
+      << "nothing reached the runtime";
+}
+
+TEST(CoreVocabulary, TheWindowAndWebViewTablesHoldExactlyTheirNames) {
+  ResourceTables resources;
+  testing::FakeRuntime runtime;
+  testing::FakeWindows windows(runtime, resources);
+  const std::pair<std::string_view, CommandTableFamily::Table> tables[] = {
+      {"window", window_commands(windows.services())},
+      {"webview", webview_commands(windows.services())},
+  };
+  for (const auto& [family, table] : tables) {
+    std::vector<std::string_view> names;
+    for (const auto& [name, command] : table) names.push_back(name);
+    std::vector<std::string_view> expected = kVocabulary.at(family);
+    std::ranges::sort(expected);
+    EXPECT_EQ(names, expected) << family;
+  }
+  EXPECT_EQ(kVocabulary.at("window").size(), 76u);
+  EXPECT_EQ(kVocabulary.at("webview").size(), 17u);
 }
 
 TEST(CoreVocabulary, GrantedEveryCommandIsKnownToItsFamily) {

@@ -27,7 +27,7 @@ TEST(ImageFamily, AnImageMadeFromRgbaIsReadBackByteForByte) {
   const json rid = ok_value(call_command(c.image, "new", {{"rgba", pixels}, {"width", 3}, {"height", 2}}));
   ASSERT_TRUE(rid.is_number_unsigned());
   EXPECT_EQ(ok_value(call_command(c.image, "rgba", {{"rid", rid}})), pixels);
-  EXPECT_EQ(ok_value(call_command(c.image, "size", {{"rid", rid}})), json({{"width", 3}, {"height", 2}}));
+  EXPECT_EQ(call_command(c.image, "size", {{"rid", rid}}), R"(ok {"width":3,"height":2})");
   // Held by the calling web view only; closed, it is gone.
   EXPECT_EQ(call_command(c.image, "size", {{"rid", rid}}, "side"),
             "error The resource id " + rid.dump() + " is invalid.");

@@ -36,6 +36,7 @@ struct MenuCommands {
   std::vector<MenuActivation> posted;
   MenuRegistry menus{[this](MenuActivation activation) { posted.push_back(std::move(activation)); }};
   MenuClickChannels clicks;
+  WindowMenus window_menus;
   std::shared_ptr<MenuRoot> app_menu = MenuRoot::create(MenuEntryId("app"));
   platform::WindowId window = 0;
   commands::CommandTableFamily::Table table = menu_commands({
@@ -46,6 +47,7 @@ struct MenuCommands {
       .webviews = webviews,
       .payloads = payloads,
       .clicks = clicks,
+      .window_menus = window_menus,
       .default_menu = {.product_name = "Talvenor", .app_name = "Talvenor", .version = "1.0.0"},
       .find_window = [this](std::string_view label) -> std::optional<platform::WindowId> {
         if (label == "main") return window;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 
-#include "presentation/physical_pixels.hpp"
 #include "support/fake_webview_host.hpp"
 
 namespace talvenor::presentation {
@@ -15,30 +14,6 @@ namespace {
 using commands::EmitTarget;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-TEST(PhysicalPixels, RoundHalvesAwayFromZeroClampAndNotANumberGivesZero) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  struct Case {
-    double logical, scale;
-    std::uint32_t length;
-    std::int32_t coordinate;
-  };
-  for (const Case& c : std::vector<Case>{{100, 1, 100, 100},
-                                         {100.5, 1, 101, 101},
-                                         {-0.5, 1, 0, -1},
-                                         {-2.5, 1, 0, -3},
-                                         {720.25, 2, 1441, 1441},
-                                         {1.25, 1.5, 2, 2},
-                                         {1e12, 1, 4294967295u, 2147483647},
-                                         {-1e12, 1, 0, -2147483647 - 1},
-                                         {nan, 1, 0, 0},
-                                         {10, nan, 0, 0},
-                                         {inf, 1, 4294967295u, 2147483647}}) {
-    EXPECT_EQ(physical_length(c.logical, c.scale), c.length) << c.logical << " × " << c.scale;
-    EXPECT_EQ(physical_coordinate(c.logical, c.scale), c.coordinate) << c.logical << " × " << c.scale;
-  }
-}
 
 struct Emitter {
   Emitter() {

@@ -1,9 +1,9 @@
-#include "presentation/physical_pixels.hpp"
+#include "commands/physical_pixels.hpp"
 
 #include <cmath>
 #include <limits>
 
-namespace talvenor::presentation {
+namespace talvenor::commands {
 namespace {
 
 template <class Integer>
@@ -25,4 +25,4 @@ std::int32_t physical_coordinate(double logical, double scale) {
   return to_physical<std::int32_t>(logical, scale);
 }
 
-}  // namespace talvenor::presentation
+}  // namespace talvenor::commands

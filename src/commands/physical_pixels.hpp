@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace talvenor::presentation {
+namespace talvenor::commands {
 
 // Logical values times the scale factor, rounded to the nearest whole number
 // (halves away from zero) and clamped to the type's range; a value that is
@@ -10,4 +10,4 @@ namespace talvenor::presentation {
 std::uint32_t physical_length(double logical, double scale);
 std::int32_t physical_coordinate(double logical, double scale);
 
-}  // namespace talvenor::presentation
+}  // namespace talvenor::commands

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shell_runtime.hpp"
+#include "bridge/argument_decoder.hpp"
+#include "platform/window_values.hpp"
 
-namespace talvenor::app {
+namespace talvenor::commands {
 
 inline constexpr std::string_view hex_colour_length_error =
     "Invalid hex color length, must be either 3, 6 or 8, for example: #fff, #ffffff, or #ffffffff";
@@ -21,4 +22,15 @@ std::expected<platform::Colour, std::string> parse_hex_colour(std::string_view t
 // "blue" and "alpha". Components are integers from 0 to 255.
 std::expected<platform::Colour, std::string> read_colour(const nlohmann::json& value);
 
-}  // namespace talvenor::app
+}  // namespace talvenor::commands
+
+namespace talvenor::bridge {
+
+template <>
+struct ArgumentTraits<platform::Colour> {
+  static std::expected<platform::Colour, std::string> decode(const nlohmann::json& value) {
+    return commands::read_colour(value);
+  }
+};
+
+}  // namespace talvenor::bridge

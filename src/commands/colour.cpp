@@ -1,4 +1,4 @@
-#include "app/colour.hpp"
+#include "commands/colour.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "bridge/json_value_errors.hpp"
 
-namespace talvenor::app {
+namespace talvenor::commands {
 namespace {
 
 using bridge::invalid_length;
@@ -34,7 +34,11 @@ std::expected<std::uint8_t, std::string> read_component(const nlohmann::json& va
     if (number <= 255) return static_cast<std::uint8_t>(number);
     return std::unexpected(invalid_value(value, component_range));
   }
-  if (value.is_number_integer()) return std::unexpected(invalid_value(value, component_range));
+  if (value.is_number_integer()) {
+    const auto number = value.get<std::int64_t>();
+    if (number >= 0 && number <= 255) return static_cast<std::uint8_t>(number);
+    return std::unexpected(invalid_value(value, component_range));
+  }
   return std::unexpected(invalid_type(value, component_range));
 }
 
@@ -105,4 +109,4 @@ std::expected<platform::Colour, std::string> read_colour(const nlohmann::json& v
   return std::unexpected(invalid_type(value, colour_forms));
 }
 
-}  // namespace talvenor::app
+}  // namespace talvenor::commands

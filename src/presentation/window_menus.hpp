@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/shell_runtime.hpp"
+#include "presentation/menu_container.hpp"
+
+namespace talvenor::presentation {
+
+// Each window's own menu, kept by label with the window it was shown in, so
+// that a later window reusing the label starts with the application's menu.
+// Safe on any thread.
+class WindowMenus {
+ public:
+  // Records `menu` as the window's own and gives the one it had before; none
+  // when it showed the application's.
+  std::shared_ptr<MenuRoot> replace(std::string_view label, platform::WindowId window,
+                                    std::shared_ptr<MenuRoot> menu);
+  // The window is gone.
+  void forget(std::string_view label);
+
+ private:
+  struct Shown {
+    platform::WindowId window = 0;
+    std::shared_ptr<MenuRoot> menu;
+  };
+  std::mutex shown_mutex_;  // guards shown_
+  std::map<std::string, Shown, std::less<>> shown_;
+};
+
+}  // namespace talvenor::presentation
