@@ -181,7 +181,10 @@ class PageServer:
                 for name, value in server.headers.items():
                     self.send_header(name, value)
                 self.end_headers()
-                self.wfile.write(body)
+                try:
+                    self.wfile.write(body)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # the page went away while it waited
 
             def log_message(self, *args):
                 pass

@@ -136,6 +136,8 @@ class WindowCommands(unittest.TestCase):
 
     def test_a_press_in_a_drag_region_moves_the_window(self):
         display = self.s.display
+        # Well inside the screen: the window manager holds a frame back at its edges.
+        self.s.value("plugin:window|set_size", {"value": {"Logical": [1100, 700]}})
         self.s.value("plugin:window|set_position", {"value": {"Logical": {"x": 80, "y": 60}}})
         self.s.until("plugin:window|outer_position", {"x": 80, "y": 60})
         xdotool(display, "mousemove", "--window", str(self.window.id), "400", "120")
