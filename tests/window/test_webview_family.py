@@ -58,6 +58,8 @@ class WebviewCommands(unittest.TestCase):
         printing = self.s.send("print")
         dialog = wait_for(lambda: next((w for w, _ in self.s.display.titled_windows() if w.id not in before), None),
                           what="the print dialog")
+        transient = dialog.get_wm_transient_for()
+        self.assertEqual(transient.id if transient else None, self.window.id)
         self.s.display.send_delete(dialog)
         self.assertEqual(self.s.result(printing), {"value": None})
         wait_for(lambda: dialog.id not in {w.id for w, _ in self.s.display.titled_windows()},
