@@ -120,6 +120,7 @@ class WindowCommands(unittest.TestCase):
         self.assertEqual(list(monitor), ["name", "size", "position", "workArea", "scaleFactor"])
         self.assertEqual(list(monitor["workArea"]), ["position", "size"])
         self.assertIsInstance(monitor["name"], str)
+        self.assertTrue(monitor["name"])
         width, height = SCREEN
         self.assertEqual({k: v for k, v in monitor.items() if k != "name"}, {
             "size": {"width": width, "height": height},
@@ -139,12 +140,13 @@ class WindowCommands(unittest.TestCase):
         # Well inside the screen: the window manager holds a frame back at its edges.
         self.s.value("plugin:window|set_size", {"value": {"Logical": [1100, 700]}})
         self.s.value("plugin:window|set_position", {"value": {"Logical": {"x": 80, "y": 60}}})
+        self.s.until("plugin:window|inner_size", {"width": 1100, "height": 700})
         self.s.until("plugin:window|outer_position", {"x": 80, "y": 60})
         xdotool(display, "mousemove", "--window", str(self.window.id), "400", "120")
         xdotool(display, "mousedown", "1")
         try:
             # The page's request reaches the window manager while the button is held.
-            time.sleep(0.5)
+            time.sleep(0.8)
             for _ in range(10):
                 xdotool(display, "mousemove_relative", "--", "15", "10")
                 time.sleep(0.02)
