@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_native_window.hpp"
 
+#include <gdk/gdkwayland.h>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -284,6 +286,10 @@ std::expected<void, std::string> GtkNativeWindow::set_cursor_icon(std::string_vi
 }
 
 std::expected<void, std::string> GtkNativeWindow::set_cursor_position(LogicalPosition position) {
+  // GDK would do nothing there and say nothing of it.
+  if (GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window_)))) {
+    return std::unexpected(std::string("this desktop does not let a program move the pointer"));
+  }
   if (!native() || !gtk_widget_get_mapped(GTK_WIDGET(window_))) return std::unexpected(std::string(not_shown_error));
   GdkDevice* pointer = display_pointer(gtk_widget_get_display(GTK_WIDGET(window_)));
   if (!pointer) return std::unexpected(std::string("no pointer to move"));

@@ -63,6 +63,8 @@ struct WebViewRecord {
 
 constexpr const char* record_key = "talvenor-webview-record";
 
+void dismiss_modal_dialogs();
+
 // Frees a record on a later turn of the loop: the signal handler running now
 // belongs to it.
 template <class Record>
@@ -132,6 +134,7 @@ class GtkShellRuntime final : public ShellRuntime {
     exit_code_ = code.value_or(0);
     exit_requested_ = true;
     if (gtk_main_level() > 0) gtk_main_quit();
+    dismiss_modal_dialogs();
   }
 
   bool post(std::function<void()> task) override { return queue_.push(std::move(task)); }
@@ -345,6 +348,20 @@ ProfileClaim GtkShellRuntime::claim_profile() {
     contexts_.keep_nothing();
   }
   return claim;
+}
+
+// A modal dialog (a web view's print dialog) runs a loop of its own, which
+// the main loop's end would wait for: each is answered as if closed.
+void dismiss_modal_dialogs() {
+  GList* toplevels = gtk_window_list_toplevels();
+  // Held while answering: an answer may destroy the dialog or others.
+  g_list_foreach(toplevels, [](gpointer window, gpointer) { g_object_ref(window); }, nullptr);
+  for (GList* item = toplevels; item; item = item->next) {
+    if (GTK_IS_DIALOG(item->data) && gtk_window_get_modal(GTK_WINDOW(item->data))) {
+      gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_DELETE_EVENT);
+    }
+  }
+  g_list_free_full(toplevels, g_object_unref);
 }
 
 GdkRectangle work_area_of_main_display() {
