@@ -104,6 +104,8 @@ class TracingRuntime final : public platform::ShellRuntime {
   void close_window(WindowId window) override { native_->close_window(window); }
   void set_dock_visibility(bool visible) override { native_->set_dock_visibility(visible); }
   platform::NativeWindow* window(WindowId id) override { return native_->window(id); }
+  platform::NativeWebView* webview(platform::WebViewId id) override { return native_->webview(id); }
+  platform::Screen& screen() override { return native_->screen(); }
   platform::DataStores& data_stores() override { return native_->data_stores(); }
   platform::UserFolders user_folders() const override { return native_->user_folders(); }
 
