@@ -83,15 +83,23 @@ class Display:
     def viewable_windows(self, title):
         """Mapped top-level windows (or their client windows under a window
         manager) whose title is the given text."""
+        return [window for window, text in self.titled_windows() if text == title]
+
+    def title_of(self, window):
+        name = window.get_full_property(self.x.intern_atom("_NET_WM_NAME"), X.AnyPropertyType)
+        return name.value.decode() if name else window.get_wm_name()
+
+    def titled_windows(self):
+        """Mapped top-level windows (or their client windows under a window
+        manager) that have a title, with it."""
         found = []
 
         def visit(window, depth):
             try:
                 attributes = window.get_attributes()
-                name = window.get_full_property(self.x.intern_atom("_NET_WM_NAME"), X.AnyPropertyType)
-                text = name.value.decode() if name else window.get_wm_name()
-                if text == title and attributes.map_state == X.IsViewable:
-                    found.append(window)
+                text = self.title_of(window)
+                if text and attributes.map_state == X.IsViewable:
+                    found.append((window, text))
                 if depth < 3:
                     for child in window.query_tree().children:
                         visit(child, depth + 1)
@@ -144,6 +152,8 @@ class PageServer:
                     self._send(204, b"", "text/plain")
                     return
                 page = server.pages.get(parsed.path)
+                if callable(page):  # made for each request, from its query
+                    page = page(urllib.parse.parse_qs(parsed.query))
                 if page is None:
                     self._send(404, b"not found", "text/plain")
                 else:
@@ -171,7 +181,10 @@ class PageServer:
                 for name, value in server.headers.items():
                     self.send_header(name, value)
                 self.end_headers()
-                self.wfile.write(body)
+                try:
+                    self.wfile.write(body)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # the page went away while it waited
 
             def log_message(self, *args):
                 pass

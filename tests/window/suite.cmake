@@ -113,3 +113,13 @@ talvenor_add_shell(talvenor_families_e2e "http://127.0.0.1:${TALVENOR_E2E_PORT}/
 talvenor_add_window_test(families test_families)
 set_property(TEST window.families APPEND PROPERTY ENVIRONMENT
   "TALVENOR_FAMILIES_E2E_BINARY=$<TARGET_FILE:talvenor_families_e2e>")
+
+# The shipped program with every window and web view command, and the event
+# commands, granted to its own pages by its grant file.
+talvenor_add_shell(talvenor_windows_e2e "http://127.0.0.1:${TALVENOR_E2E_PORT}/"
+                   GRANTS ${CMAKE_CURRENT_LIST_DIR}/grants/window_webview_e2e.json)
+foreach(family IN ITEMS window webview)
+  talvenor_add_window_test(${family}_family test_${family}_family)
+  set_property(TEST window.${family}_family APPEND PROPERTY ENVIRONMENT
+    "TALVENOR_WINDOWS_E2E_BINARY=$<TARGET_FILE:talvenor_windows_e2e>")
+endforeach()
