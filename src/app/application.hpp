@@ -117,7 +117,7 @@ class Application final : public platform::LoopObserver, public bridge::WebViewH
   platform::WebViewSpec webview_spec(const WindowOptions& options, std::string url);
   std::optional<std::string> window_label_of(platform::WindowId window) const;
   std::vector<platform::WindowId> window_ids() const;
-  // The native window's spec, once the label is free and the parent found.
+  // What the native window is made with, once the label is free and the parent found.
   std::expected<platform::WindowSpec, std::string> pending_window(const WindowOptions& options) const;
   void register_window(const std::string& label, platform::WindowId window);
   commands::WindowServices window_services();
