@@ -264,12 +264,12 @@ std::expected<void, std::string> Application::create_window(const WindowOptions&
   // "about:blank" loads nothing: the web view starts empty.
   if (blank) webview.url.reset();
 
-  auto spec = pending_window(options);
-  if (!spec) return std::unexpected(spec.error());
+  auto description = pending_window(options);
+  if (!description) return std::unexpected(description.error());
 
   // Native objects are made on the main thread.
   auto made = platform::call_on_main(runtime_, [&]() -> std::expected<void, std::string> {
-    auto window = runtime_.create_window(*spec);
+    auto window = runtime_.create_window(*description);
     if (!window) return std::unexpected("failed to create window");
     webview.window = *window;
     auto view = runtime_.create_webview(std::move(webview));
@@ -287,10 +287,10 @@ std::expected<void, std::string> Application::create_window(const WindowOptions&
 
 std::expected<void, std::string> Application::create_bare_window(const WindowOptions& options) {
   if (auto valid = check_window_label(options.label); !valid) return valid;
-  auto spec = pending_window(options);
-  if (!spec) return std::unexpected(spec.error());
+  auto description = pending_window(options);
+  if (!description) return std::unexpected(description.error());
   auto made = platform::call_on_main(runtime_, [&]() -> std::expected<void, std::string> {
-    auto window = runtime_.create_window(*spec);
+    auto window = runtime_.create_window(*description);
     if (!window) return std::unexpected("failed to create window");
     register_window(options.label, *window);
     return {};
@@ -302,13 +302,13 @@ std::expected<platform::WindowSpec, std::string> Application::pending_window(con
   if (windows_.contains(options.label)) {
     return std::unexpected("a window with label `" + options.label + "` already exists");
   }
-  platform::WindowSpec spec = window_spec_from_options(options);
+  platform::WindowSpec description = window_spec_from_options(options);
   if (options.parent) {
     const auto parent = windows_.find(*options.parent);
     if (!parent) return std::unexpected(std::string(commands::window_not_found_text));
-    spec.parent = parent->id;
+    description.parent = parent->id;
   }
-  return spec;
+  return description;
 }
 
 void Application::register_window(const std::string& label, platform::WindowId window) {

@@ -71,30 +71,30 @@ std::expected<commands::EffectsSpec, std::string> ArgumentTraits<commands::Effec
     const nlohmann::json& value) {
   using commands::optional_member;
   if (!value.is_object()) return std::unexpected(invalid_type(value, "struct Effects"));
-  commands::EffectsSpec spec;
+  commands::EffectsSpec decoded;
   const auto effects = value.find("effects");
   if (effects == value.end()) return std::unexpected(missing_field("effects"));
   if (!effects->is_array()) return std::unexpected(invalid_type(*effects, "a sequence"));
   for (const auto& effect : *effects) {
     auto name = commands::read_listed(effect, commands::effect_names);
     if (!name) return std::unexpected(name.error());
-    spec.effects.push_back(std::move(*name));
+    decoded.effects.push_back(std::move(*name));
   }
   if (const auto state = value.find("state"); state != value.end() && !state->is_null()) {
     auto name = commands::read_listed(*state, commands::state_names);
     if (!name) return std::unexpected(name.error());
-    spec.state = std::move(*name);
+    decoded.state = std::move(*name);
   }
   auto radius = optional_member<double>(value, "radius");
   if (!radius) return std::unexpected(radius.error());
-  spec.radius = *radius;
+  decoded.radius = *radius;
   auto colour = optional_member<platform::Colour>(value, "color");
   if (!colour) return std::unexpected(colour.error());
-  spec.colour = *colour;
+  decoded.colour = *colour;
   auto interactive = optional_member<bool>(value, "interactive");
   if (!interactive) return std::unexpected(interactive.error());
-  spec.interactive = *interactive;
-  return spec;
+  decoded.interactive = *interactive;
+  return decoded;
 }
 
 }  // namespace talvenor::bridge
