@@ -6,8 +6,10 @@ it; the tests compare them with what the X server says."""
 import json
 import os
 import signal
+import struct
 import subprocess
 import tempfile
+import time
 import unittest
 
 from Xlib import X, protocol
@@ -44,6 +46,36 @@ def frame_origin(display, window):
         window = parent
     geometry = window.get_geometry()
     return geometry.x, geometry.y
+
+
+def published_settings(display):
+    """The settings the desktop's settings daemon has put on the display: name to value."""
+    owner = display.x.get_selection_owner(display.x.intern_atom("_XSETTINGS_S0"))
+    if owner == X.NONE:
+        return {}
+    data = owner.get_full_property(display.x.intern_atom("_XSETTINGS_SETTINGS"), X.AnyPropertyType)
+    if data is None:
+        return {}
+    data = bytes(data.value)
+    order = ">" if data[0] else "<"
+    count, = struct.unpack_from(order + "I", data, 8)
+    settings, offset = {}, 12
+    padded = lambda length: (length + 3) & ~3
+    for _ in range(count):
+        kind, name_length = struct.unpack_from(order + "BxH", data, offset)
+        name = data[offset + 4:offset + 4 + name_length].decode()
+        offset += 4 + padded(name_length) + 4  # the name, then the serial it last changed at
+        if kind == 0:
+            settings[name], = struct.unpack_from(order + "i", data, offset)
+            offset += 4
+        elif kind == 1:
+            length, = struct.unpack_from(order + "I", data, offset)
+            settings[name] = data[offset + 4:offset + 4 + length].decode()
+            offset += 4 + padded(length)
+        else:
+            settings[name] = struct.unpack_from(order + "4H", data, offset)
+            offset += 8
+    return settings
 
 
 def open_menus(display):
@@ -179,20 +211,32 @@ class DesktopSettings(unittest.TestCase):
         cleanup(self.folder)
 
     def set_desktop(self, session, theme, scale):
-        # Written whole and renamed into place: hang-ups that come close
-        # together may be read as one, and never while the file is half written.
+        # Written whole and renamed into place, so never read half written.
         with open(self.config + ".new", "w") as config:
             config.write(f'Net/ThemeName "{theme}"\nGdk/WindowScalingFactor {scale}\n')
         os.replace(self.config + ".new", self.config)
+        asked = None
         if self.daemon:
-            self.daemon.send_signal(signal.SIGHUP)  # it reads its settings again
+            self.daemon.send_signal(signal.SIGHUP)  # it reads its file again
+            asked = time.monotonic()
         else:
             self.daemon = subprocess.Popen(["xsettingsd", "-c", self.config], env=session.display.env(),
                                            stderr=subprocess.DEVNULL)
-            # Ready once it owns the settings selection; a hang-up before that would end it.
-            selection = session.display.x.intern_atom("_XSETTINGS_S0")
-            wait_for(lambda: session.display.x.get_selection_owner(selection) != X.NONE,
-                     what="the settings daemon")
+        wanted = {"Net/ThemeName": theme, "Gdk/WindowScalingFactor": scale}
+
+        def published():
+            nonlocal asked
+            settings = published_settings(session.display)
+            if all(settings.get(name) == value for name, value in wanted.items()):
+                return True
+            # A hang-up that comes while the daemon is busy with the last one
+            # is lost, so ask again until the settings show. Before it owns
+            # the settings selection, a hang-up would end it.
+            if settings and (asked is None or time.monotonic() - asked > 1.0):
+                self.daemon.send_signal(signal.SIGHUP)
+                asked = time.monotonic()
+            return False
+        wait_for(published, what=f"the settings daemon to publish {wanted}")
 
     def test_theme_changes_are_reported_once_each(self):
         with ReportsSession(self) as session:
