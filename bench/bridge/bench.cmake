@@ -8,7 +8,7 @@ add_executable(talvenor_bridge_bench ${PROJECT_SOURCE_DIR}/tests/window/bridge_e
 target_include_directories(talvenor_bridge_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(talvenor_bridge_bench PRIVATE
   TALVENOR_ENTRY_URL_TEXT="http://127.0.0.1:${TALVENOR_BRIDGE_BENCH_PORT}/")
-target_link_libraries(talvenor_bridge_bench PRIVATE talvenor_gtk nlohmann_json::nlohmann_json talvenor_warnings)
+target_link_libraries(talvenor_bridge_bench PRIVATE talvenor_program nlohmann_json::nlohmann_json talvenor_warnings)
 talvenor_compile_grants(talvenor_bridge_bench ${PROJECT_SOURCE_DIR}/tests/window/grants/bridge_e2e.json)
 
 include(${PROJECT_SOURCE_DIR}/bench/bridge/floor.cmake)

@@ -4,4 +4,4 @@ include_guard(GLOBAL)
 add_executable(talvenor_bridge_floor ${CMAKE_CURRENT_LIST_DIR}/floor_main.cpp
                ${PROJECT_SOURCE_DIR}/tests/support/test_family.cpp)
 target_include_directories(talvenor_bridge_floor PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(talvenor_bridge_floor PRIVATE talvenor_gtk nlohmann_json::nlohmann_json talvenor_warnings)
+target_link_libraries(talvenor_bridge_floor PRIVATE talvenor_program nlohmann_json::nlohmann_json talvenor_warnings)

@@ -30,7 +30,7 @@
 #include "bridge/script_template.hpp"
 #include "commands/core_families.hpp"
 #include "commands/event_bus.hpp"
-#include "platform/gtk/gobject_ptr.hpp"
+#include "gtk/gobject_ptr.hpp"
 #include "support/test_family.hpp"
 
 namespace {

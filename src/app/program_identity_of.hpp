@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/shell_config.hpp"
-#include "platform/gtk/program_identity.hpp"
+#include "platform/program_identity.hpp"
 
 namespace talvenor::app {
 
 // The name and version the native layer shows for this configuration.
-inline platform::gtk::ProgramIdentity program_identity_of(const ShellConfig& config) {
+inline platform::ProgramIdentity program_identity_of(const ShellConfig& config) {
   return {
       .name = config.package.name,
       .major = config.package.version.major,

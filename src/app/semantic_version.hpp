@@ -25,4 +25,10 @@ std::expected<SemanticVersion, std::string> parse_semantic_version(std::string_v
 
 std::string to_string(const SemanticVersion& version);
 
+// The launch's probe of the web engine: present when the library's version
+// text parses; anything odd counts as absent.
+inline bool web_engine_present(std::string_view version_text) {
+  return parse_semantic_version(version_text).has_value();
+}
+
 }  // namespace talvenor::app

@@ -18,7 +18,7 @@ foreach(target IN LISTS TALVENOR_FUZZ_TARGETS)
     set_tests_properties(${test_name} PROPERTIES LABELS fuzz)
   endif()
   target_include_directories(${name} PRIVATE ${TALVENOR_FUZZ_DIR} ${TALVENOR_FUZZ_DIR}/..)
-  target_link_libraries(${name} PRIVATE talvenor_core talvenor_warnings)
+  target_link_libraries(${name} PRIVATE talvenor_app talvenor_warnings)
 endforeach()
 target_sources(talvenor_fuzz_router PRIVATE ${TALVENOR_FUZZ_DIR}/../support/fake_webview_host.cpp
                                            ${TALVENOR_FUZZ_DIR}/../support/fake_runtime.cpp

@@ -1,6 +1,6 @@
 # Behaviour tests of the injected page scripts, run under node with a fake page.
 add_executable(write_page_scripts ${CMAKE_CURRENT_LIST_DIR}/write_page_scripts.cpp)
-target_link_libraries(write_page_scripts PRIVATE talvenor_core talvenor_warnings)
+target_link_libraries(write_page_scripts PRIVATE talvenor_commands talvenor_warnings)
 
 add_test(NAME page_scripts.node
   COMMAND ${CMAKE_COMMAND}

@@ -6,7 +6,8 @@
 
 #include "app/launch.hpp"
 #include "app/program_identity_of.hpp"
-#include "platform/gtk/gtk_shell_runtime.hpp"
+#include "app/semantic_version.hpp"
+#include "gtk/gtk_shell_runtime.hpp"
 
 namespace talvenor::testing {
 
@@ -16,7 +17,7 @@ inline std::expected<app::NativeLayer, std::string> gtk_test_native(const app::S
   auto native = platform::gtk::create_gtk_native(
       {.application_id = config.identity.identifier, .identity = app::program_identity_of(config)});
   if (!native) return std::unexpected(native.error());
-  return app::NativeLayer{std::move(native->runtime), native->menu_bar, native->web_engine_present,
+  return app::NativeLayer{std::move(native->runtime), native->menu_bar, app::web_engine_present(native->web_engine_version),
                           std::move(native->profile)};
 }
 

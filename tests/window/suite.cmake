@@ -24,7 +24,7 @@ function(talvenor_add_e2e_program NAME)
   add_executable(${NAME} ${ARGN})
   target_compile_definitions(${NAME} PRIVATE
     TALVENOR_ENTRY_URL_TEXT="http://127.0.0.1:${TALVENOR_E2E_PORT}/")
-  target_link_libraries(${NAME} PRIVATE talvenor_gtk talvenor_warnings)
+  target_link_libraries(${NAME} PRIVATE talvenor_program talvenor_warnings)
 endfunction()
 
 talvenor_add_window_test(main_window test_main_window)

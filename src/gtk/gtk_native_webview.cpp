@@ -1,0 +1,190 @@
+#include "gtk/gtk_native_webview.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "gtk/gobject_ptr.hpp"
+#include "gtk/whole_pixels.hpp"
+
+namespace talvenor::platform::gtk {
+namespace {
+
+constexpr std::string_view closed_error = "the web view is closed";
+
+// A completion told exactly once: with the outcome, or, when the operation is
+// dropped unfinished, with the reason.
+class PendingCompletion {
+ public:
+  explicit PendingCompletion(Completion done) : done_(std::move(done)) {}
+  PendingCompletion(const PendingCompletion&) = delete;
+  PendingCompletion& operator=(const PendingCompletion&) = delete;
+  ~PendingCompletion() {
+    if (done_) tell(std::unexpected(std::string("the event loop is not running")));
+  }
+
+  void tell(std::expected<void, std::string> outcome) {
+    if (auto done = std::exchange(done_, nullptr)) done(std::move(outcome));
+  }
+
+ private:
+  Completion done_;
+};
+
+struct PrintJob {
+  GObjectPtr<WebKitWebView> view;
+  PendingCompletion completion;
+};
+
+gboolean run_print_dialog(gpointer data) {
+  auto* job = static_cast<PrintJob*>(data);
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(job->view.get()));
+  if (!GTK_IS_WINDOW(toplevel)) {
+    job->completion.tell(std::unexpected(std::string(closed_error)));
+    return G_SOURCE_REMOVE;
+  }
+  auto operation = GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(job->view.get()));
+  // Runs the dialog's own loop until it is closed; printing, if chosen,
+  // carries on after.
+  webkit_print_operation_run_dialog(operation.get(), GTK_WINDOW(toplevel));
+  job->completion.tell({});
+  return G_SOURCE_REMOVE;
+}
+
+void on_data_cleared(GObject* manager, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingCompletion> completion(static_cast<PendingCompletion*>(data));
+  GError* error = nullptr;
+  if (webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, &error)) {
+    completion->tell({});
+    return;
+  }
+  std::string reason = error ? error->message : "the data could not be cleared";
+  if (error) g_error_free(error);
+  completion->tell(std::unexpected(std::move(reason)));
+}
+
+}  // namespace
+
+GtkNativeWebView::GtkNativeWebView(WebKitWebView* view, GtkWidget* content) : view_(view), content_(content) {
+  signals_.connect_after(content, "size-allocate", on_content_allocated, this);
+  signals_.connect(view, "destroy", on_destroy, this);
+}
+
+double GtkNativeWebView::scale_factor() const {
+  return view_ ? gtk_widget_get_scale_factor(GTK_WIDGET(view_)) : 1;
+}
+
+LogicalPosition GtkNativeWebView::position() const {
+  if (pinned_) return pinned_->position;
+  if (!view_) return {};
+  // Both allocations count from the window's own corner.
+  GtkAllocation view{};
+  GtkAllocation content{};
+  gtk_widget_get_allocation(GTK_WIDGET(view_), &view);
+  gtk_widget_get_allocation(content_, &content);
+  return {static_cast<double>(view.x - content.x), static_cast<double>(view.y - content.y)};
+}
+
+LogicalSize GtkNativeWebView::size() const {
+  if (pinned_) return pinned_->size;
+  if (!view_) return {};
+  GtkAllocation view{};
+  gtk_widget_get_allocation(GTK_WIDGET(view_), &view);
+  return {static_cast<double>(view.width), static_cast<double>(view.height)};
+}
+
+void GtkNativeWebView::set_position(LogicalPosition position) { pin(position, size()); }
+
+void GtkNativeWebView::set_size(LogicalSize size) { pin(position(), size); }
+
+void GtkNativeWebView::set_auto_resize(bool on) {
+  if (!on) {
+    if (!pinned_) pin(position(), size());
+    return;
+  }
+  if (!pinned_) return;
+  pinned_.reset();
+  gtk_widget_queue_allocate(content_);
+}
+
+void GtkNativeWebView::pin(LogicalPosition position, LogicalSize size) {
+  if (!view_) return;
+  pinned_ = Pinned{.position = {static_cast<double>(whole_pixels(position.x)),
+                                static_cast<double>(whole_pixels(position.y))},
+                   .size = {static_cast<double>(std::max(0, whole_pixels(size.width))),
+                            static_cast<double>(std::max(0, whole_pixels(size.height)))}};
+  gtk_widget_queue_allocate(content_);
+}
+
+// The view's place does not count in the box's size: a view larger than the
+// window, or partly outside it, is cut off rather than growing the window.
+void GtkNativeWebView::on_content_allocated(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+  auto* self = static_cast<GtkNativeWebView*>(data);
+  if (!self->pinned_ || !self->view_ || !gtk_widget_get_visible(GTK_WIDGET(self->view_))) return;
+  const Pinned& pinned = *self->pinned_;
+  GtkAllocation place{.x = allocation->x + static_cast<int>(pinned.position.x),
+                      .y = allocation->y + static_cast<int>(pinned.position.y),
+                      .width = static_cast<int>(pinned.size.width),
+                      .height = static_cast<int>(pinned.size.height)};
+  gtk_widget_size_allocate(GTK_WIDGET(self->view_), &place);
+}
+
+void GtkNativeWebView::on_destroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<GtkNativeWebView*>(data);
+  self->view_ = nullptr;
+  self->signals_.disconnect_all();
+}
+
+void GtkNativeWebView::focus() {
+  if (view_) gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void GtkNativeWebView::set_zoom(double factor) {
+  if (view_) webkit_web_view_set_zoom_level(view_, factor);
+}
+
+void GtkNativeWebView::show() {
+  if (view_) gtk_widget_show(GTK_WIDGET(view_));
+}
+
+void GtkNativeWebView::hide() {
+  if (view_) gtk_widget_hide(GTK_WIDGET(view_));
+}
+
+void GtkNativeWebView::close() {
+  if (view_) gtk_widget_destroy(GTK_WIDGET(view_));
+}
+
+void GtkNativeWebView::set_background_colour(std::optional<Colour> colour) {
+  if (!view_) return;
+  // The engine's own background is opaque white.
+  GdkRGBA rgba{1, 1, 1, 1};
+  if (colour) rgba = {colour->red / 255.0, colour->green / 255.0, colour->blue / 255.0, colour->alpha / 255.0};
+  webkit_web_view_set_background_color(view_, &rgba);
+}
+
+void GtkNativeWebView::print(Completion done) {
+  if (!view_) {
+    done(std::unexpected(std::string(closed_error)));
+    return;
+  }
+  // The dialog runs a loop of its own until it is closed: started from a
+  // fresh idle source, not inside the task that asked for it, so that the
+  // tasks queued behind that one are not held up.
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_print_dialog,
+                  new PrintJob{GObjectPtr<WebKitWebView>::retain(view_), PendingCompletion(std::move(done))},
+                  [](gpointer job) { delete static_cast<PrintJob*>(job); });
+}
+
+void GtkNativeWebView::clear_browsing_data(Completion done) {
+  if (!view_) {
+    done(std::unexpected(std::string(closed_error)));
+    return;
+  }
+  WebKitWebsiteDataManager* manager = webkit_web_view_get_website_data_manager(view_);
+  // A time span of 0 takes the data of every age.
+  webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, on_data_cleared,
+                                    new PendingCompletion(std::move(done)));
+}
+
+}  // namespace talvenor::platform::gtk

@@ -1,0 +1,542 @@
+#include "gtk/gtk_shell_runtime.hpp"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <csignal>
+#include <map>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "gtk/gobject_ptr.hpp"
+#include "gtk/gtk_menu_bar.hpp"
+#include "gtk/gtk_native_webview.hpp"
+#include "gtk/gtk_native_window.hpp"
+#include "gtk/gtk_screen.hpp"
+#include "gtk/gtk_user_folders.hpp"
+#include "gtk/gtk_window_reports.hpp"
+#include "gtk/launcher_entry.hpp"
+#include "gtk/rgba_pixbuf.hpp"
+#include "gtk/scheme_request.hpp"
+#include "gtk/session_bus.hpp"
+#include "gtk/signal_connection.hpp"
+#include "gtk/wake_source.hpp"
+#include "gtk/web_contexts.hpp"
+#include "gtk/webview_automation.hpp"
+#include "gtk/webview_behaviours.hpp"
+#include "platform/profile_lock.hpp"
+#include "platform/task_queue.hpp"
+
+namespace talvenor::platform::gtk {
+namespace {
+
+class GtkShellRuntime;
+
+struct WindowRecord {
+  WindowId id = 0;
+  GtkWindow* window = nullptr;  // owned by GTK's toplevel list until destroyed
+  GtkBox* content = nullptr;
+  GtkShellRuntime* runtime = nullptr;
+  std::optional<GtkNativeWindow> handle;
+  std::optional<WindowReports> reports;
+  SignalConnections signals;
+};
+
+struct WebViewRecord {
+  WebViewId id = 0;
+  WindowId window = 0;
+  std::string label;
+  WebKitWebView* view = nullptr;  // owned by its window's widget tree
+  std::optional<GtkNativeWebView> handle;
+  GObjectPtr<WebKitUserContentManager> content_manager;
+  std::map<std::string, SchemeHandler, std::less<>> schemes;
+  MessageHandler message_handler;
+  DataStoreChoice data_store;
+  bool tracks_data_store = true;
+  bool controlled_by_automation = false;
+  GtkShellRuntime* runtime = nullptr;
+  SignalConnections signals;
+};
+
+constexpr const char* record_key = "talvenor-webview-record";
+
+void dismiss_modal_dialogs();
+
+// Frees a record on a later turn of the loop: the signal handler running now
+// belongs to it.
+template <class Record>
+void delete_on_next_turn(std::unique_ptr<Record> record) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer dead) -> gboolean {
+        delete static_cast<Record*>(dead);
+        return G_SOURCE_REMOVE;
+      },
+      record.release(), nullptr);
+}
+
+class GtkShellRuntime final : public ShellRuntime {
+ public:
+  explicit GtkShellRuntime(RuntimeSettings settings)
+      : application_id_(settings.application_id),
+        automation_(std::move(settings.identity), [this] { return automation_view(); }),
+        contexts_(settings.application_id),
+        launcher_(settings.application_id),
+        main_thread_(std::this_thread::get_id()),
+        // Answers and page deliveries wait in this queue. The engine queues its
+        // own main-thread work at G_PRIORITY_HIGH_IDLE, below this, so a ready
+        // answer goes first.
+        queue_wake_(G_PRIORITY_DEFAULT, [this] { queue_.drain(); }),
+        queue_([this] { queue_wake_.wake(); }),
+        // Quit ends the loop; run() then does the exit handling and returns 0.
+        menu_bar_([this] { request_exit(0); }) {
+    if (GtkSettings* desktop = gtk_settings_get_default()) {
+      settings_signals_.connect(desktop, "notify::gtk-application-prefer-dark-theme", on_theme_setting, this);
+      settings_signals_.connect(desktop, "notify::gtk-theme-name", on_theme_setting, this);
+    }
+    // A logout, a Ctrl+C or a kill end the program through the normal exit,
+    // so that the engine writes out what pages stored.
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+      signal_sources_.push_back(g_unix_signal_add(number, on_exit_signal, this));
+    }
+  }
+
+  ~GtkShellRuntime() override {
+    for (const guint source : signal_sources_) g_source_remove(source);
+    queue_.close();
+  }
+
+  // Settles whether this process is the one that uses the profile.
+  ProfileClaim claim_profile();
+
+  int run(LoopObserver& observer) override {
+    observer_ = &observer;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer self) -> gboolean {
+          auto* runtime = static_cast<GtkShellRuntime*>(self);
+          if (!runtime->exit_requested_) runtime->observer_->on_ready();
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    if (!exit_requested_) gtk_main();
+    queue_.close();
+    observer.on_exit();
+    return exit_code_;
+  }
+
+  void request_exit(std::optional<int> code) override {
+    // The first request's code stands: windows closing on the way out ask again.
+    if (exit_requested_) return;
+    exit_code_ = code.value_or(0);
+    exit_requested_ = true;
+    if (gtk_main_level() > 0) gtk_main_quit();
+    dismiss_modal_dialogs();
+  }
+
+  bool post(std::function<void()> task) override { return queue_.push(std::move(task)); }
+
+  bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
+
+  GtkMenuBarHost& menu_bar() { return menu_bar_; }
+
+  std::expected<WindowId, std::string> create_window(const WindowSpec& wanted) override;
+  std::expected<WebViewId, std::string> create_webview(WebViewSpec wanted) override;
+
+  void evaluate_script(WebViewId webview, std::string script) override {
+    auto it = webviews_.find(webview);
+    if (it == webviews_.end()) return;
+    webkit_web_view_evaluate_javascript(it->second->view, script.data(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  void close_window(WindowId window) override {
+    auto it = windows_.find(window);
+    if (it != windows_.end()) gtk_widget_destroy(GTK_WIDGET(it->second->window));
+  }
+
+  void set_dock_visibility(bool visible) override {
+    // The nearest thing to a Dock icon here is the task bar entry.
+    for (auto& [id, record] : windows_) gtk_window_set_skip_taskbar_hint(record->window, !visible);
+  }
+
+  NativeWindow* window(WindowId id) override {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &*it->second->handle;
+  }
+
+  NativeWebView* webview(WebViewId id) override {
+    auto it = webviews_.find(id);
+    return it == webviews_.end() ? nullptr : &*it->second->handle;
+  }
+
+  Screen& screen() override { return screen_; }
+
+  DataStores& data_stores() override { return contexts_; }
+
+  UserFolders user_folders() const override { return desktop_user_folders("talvenor"); }
+
+ private:
+  static gboolean on_exit_signal(gpointer self) {
+    static_cast<GtkShellRuntime*>(self)->request_exit(0);
+    return G_SOURCE_CONTINUE;
+  }
+
+  // Another launch on this profile handed over to us: show the oldest window.
+  static void on_activate(GApplication*, gpointer self) {
+    auto* runtime = static_cast<GtkShellRuntime*>(self);
+    if (runtime->windows_.empty()) return;
+    gtk_window_present(runtime->windows_.begin()->second->window);
+  }
+
+  bool register_on_session_bus(const std::string& data_folder, const std::string& default_folder);
+
+  static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* record = static_cast<WindowRecord*>(data);
+    // The shell decides whether and when the window goes.
+    if (record->runtime->observer_) record->runtime->observer_->on_close_requested(record->id);
+    return TRUE;
+  }
+
+  static void on_window_destroy(GtkWidget*, gpointer data) {
+    auto* record = static_cast<WindowRecord*>(data);
+    GtkShellRuntime* runtime = record->runtime;
+    const WindowId id = record->id;
+    // The record owns the connection being run; release it after this handler.
+    delete_on_next_turn(std::move(runtime->windows_.extract(id).mapped()));
+    if (runtime->observer_) runtime->observer_->on_window_destroyed(id);
+  }
+
+  // The settings are the whole desktop's: every window hears of a new theme.
+  static void on_theme_setting(GObject* settings, GParamSpec*, gpointer data) {
+    auto* runtime = static_cast<GtkShellRuntime*>(data);
+    const Theme theme = desktop_theme(GTK_SETTINGS(settings));
+    // A report may end up closing windows: walk the ids, not the map.
+    std::vector<WindowId> ids;
+    for (const auto& [id, record] : runtime->windows_) ids.push_back(id);
+    for (WindowId id : ids) {
+      if (auto it = runtime->windows_.find(id); it != runtime->windows_.end()) {
+        it->second->reports->theme_is(theme);
+      }
+    }
+  }
+
+  // The web view a WebDriver session drives: the oldest one made for it.
+  WebKitWebView* automation_view() const {
+    for (const auto& [id, record] : webviews_) {
+      if (record->controlled_by_automation) return record->view;
+    }
+    return nullptr;
+  }
+
+  // A session that ends closes its web view's window, as a browser's would.
+  static void on_automation_close(WebKitWebView*, gpointer data) {
+    auto* record = static_cast<WebViewRecord*>(data);
+    record->runtime->close_window(record->window);
+  }
+
+  static void on_webview_destroy(GtkWidget*, gpointer data) {
+    auto* record = static_cast<WebViewRecord*>(data);
+    GtkShellRuntime* runtime = record->runtime;
+    g_object_set_data(G_OBJECT(record->view), record_key, nullptr);
+    auto owned = std::move(runtime->webviews_.extract(record->id).mapped());
+    if (owned->tracks_data_store) runtime->contexts_.release(owned->data_store);
+    delete_on_next_turn(std::move(owned));
+  }
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* runtime = static_cast<GtkShellRuntime*>(data);
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    auto* record = view ? static_cast<WebViewRecord*>(g_object_get_data(G_OBJECT(view), record_key)) : nullptr;
+    const char* scheme = webkit_uri_scheme_request_get_scheme(request);
+    const SchemeHandler* handler = nullptr;
+    if (record && scheme) {
+      if (auto found = record->schemes.find(scheme); found != record->schemes.end()) handler = &found->second;
+    }
+    if (!handler) {
+      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no handler for this scheme");
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    (*handler)(read_scheme_request(request), make_scheme_responder(request, *runtime));
+  }
+
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* record = static_cast<WebViewRecord*>(data);
+    if (!record->message_handler) return;
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value)) return;
+    std::unique_ptr<char, GFreeDeleter> text(jsc_value_to_string(value));
+    // WebKitGTK names no sending frame; the bridge scripts run in the main
+    // frame only, so the main frame's document URL stands for it.
+    const char* uri = webkit_web_view_get_uri(record->view);
+    if (!text || !uri) return;
+    record->message_handler(uri, text.get());
+  }
+
+  std::string application_id_;
+  // Before the web contexts, so that the profile is let go after them.
+  std::optional<ProfileLock> profile_lock_;
+  // Holds the profile's bus name while the program runs; absent without a bus.
+  GObjectPtr<GApplication> instance_;
+  WebViewAutomation automation_;
+  WebContexts contexts_;
+  // Shared by every window's handle: declared before the windows.
+  LauncherEntry launcher_;
+  GtkScreen screen_;
+  std::thread::id main_thread_;
+  WakeSource queue_wake_;
+  TaskQueue queue_;
+  GtkMenuBarHost menu_bar_;
+  LoopObserver* observer_ = nullptr;
+  bool exit_requested_ = false;
+  int exit_code_ = 0;
+  WindowId next_window_ = 1;
+  WebViewId next_webview_ = 1;
+  std::map<WindowId, std::unique_ptr<WindowRecord>> windows_;
+  std::map<WebViewId, std::unique_ptr<WebViewRecord>> webviews_;
+  std::vector<guint> signal_sources_;
+  SignalConnections instance_signals_;
+  SignalConnections settings_signals_;  // declared last: disconnected before the windows go
+};
+
+bool GtkShellRuntime::register_on_session_bus(const std::string& data_folder,
+                                              const std::string& default_folder) {
+  if (!session_bus_present()) return false;
+  const std::string name = instance_bus_name(application_id_, data_folder, default_folder);
+  if (!g_application_id_is_valid(name.c_str())) return false;
+  auto application =
+      GObjectPtr<GApplication>::adopt(g_application_new(name.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  GError* error = nullptr;
+  if (!g_application_register(application.get(), nullptr, &error)) {
+    // An unreachable bus leaves the profile lock as the only guard.
+    g_error_free(error);
+    return false;
+  }
+  if (g_application_get_is_remote(application.get())) {
+    g_application_activate(application.get());
+    // The request is sent without waiting for an answer: make sure it left.
+    if (GDBusConnection* bus = g_application_get_dbus_connection(application.get())) {
+      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    }
+    return true;
+  }
+  instance_signals_.connect(application.get(), "activate", on_activate, this);
+  instance_ = std::move(application);
+  return false;
+}
+
+ProfileClaim GtkShellRuntime::claim_profile() {
+  ProfileClaim claim{.role = InstanceRole::first, .data_kept = true, .data_folder = contexts_.data_folder()};
+  if (register_on_session_bus(claim.data_folder, contexts_.default_data_folder())) {
+    claim.role = InstanceRole::handed_over;
+    return claim;
+  }
+  // Taken before any web context exists: the engine must not touch a
+  // profile another copy is using.
+  auto lock = ProfileLock::take(claim.data_folder);
+  if (lock) {
+    profile_lock_.emplace(std::move(*lock));
+  } else if (lock.error() == ProfileLockError::held_elsewhere) {
+    claim.role = InstanceRole::running_elsewhere;
+  } else {
+    claim.data_kept = false;
+    contexts_.keep_nothing();
+  }
+  return claim;
+}
+
+// A modal dialog (a web view's print dialog) runs a loop of its own, which
+// the main loop's end would wait for: each is answered as if closed.
+void dismiss_modal_dialogs() {
+  GList* toplevels = gtk_window_list_toplevels();
+  // Held while answering: an answer may destroy the dialog or others.
+  g_list_foreach(toplevels, [](gpointer window, gpointer) { g_object_ref(window); }, nullptr);
+  for (GList* item = toplevels; item; item = item->next) {
+    if (GTK_IS_DIALOG(item->data) && gtk_window_get_modal(GTK_WINDOW(item->data))) {
+      gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_DELETE_EVENT);
+    }
+  }
+  g_list_free_full(toplevels, g_object_unref);
+}
+
+GdkRectangle work_area_of_main_display() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  GdkRectangle area{0, 0, 0, 0};
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  return area;
+}
+
+std::expected<WindowId, std::string> GtkShellRuntime::create_window(const WindowSpec& wanted) {
+  GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (!widget) return std::unexpected("failed to create window");
+  auto record = std::make_unique<WindowRecord>();
+  record->id = next_window_++;
+  record->window = GTK_WINDOW(widget);
+  record->runtime = this;
+  // The handle takes the size bounds and the flags GTK does not report back.
+  record->handle.emplace(record->window, wanted, launcher_);
+  GtkWindow* window = record->window;
+
+  gtk_window_set_title(window, wanted.title.c_str());
+  // A child window stays above its parent and goes with it.
+  if (wanted.parent) {
+    if (auto parent = windows_.find(*wanted.parent); parent != windows_.end()) {
+      gtk_window_set_transient_for(window, parent->second->window);
+      gtk_window_set_destroy_with_parent(window, TRUE);
+    }
+  }
+  const int width = static_cast<int>(wanted.inner_size.width);
+  const int height = static_cast<int>(wanted.inner_size.height);
+  gtk_window_set_default_size(window, width, height);
+
+  if (wanted.position) {
+    gtk_window_move(window, static_cast<int>(wanted.position->x), static_cast<int>(wanted.position->y));
+  } else if (wanted.center) {
+    const GdkRectangle area = work_area_of_main_display();
+    gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+  }
+
+  gtk_window_set_resizable(window, wanted.resizable);
+  gtk_window_set_deletable(window, wanted.closable);
+  gtk_window_set_decorated(window, wanted.decorations);
+  gtk_window_set_keep_above(window, wanted.always_on_top);
+  gtk_window_set_keep_below(window, wanted.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window, wanted.skip_taskbar);
+  gtk_window_set_focus_on_map(window, wanted.focused);
+  if (wanted.maximized) gtk_window_maximize(window);
+  if (wanted.fullscreen) gtk_window_fullscreen(window);
+  if (wanted.theme) {
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 *wanted.theme == Theme::dark ? TRUE : FALSE, nullptr);
+  }
+
+  record->content = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(record->content));
+  gtk_widget_show(GTK_WIDGET(record->content));
+  menu_bar_.attach(record->id, window, record->content);
+
+  // The window's own theme, set above, is where its reports start from, not a
+  // change; and they are connected before "destroy" below, so they stop first.
+  record->reports.emplace(window, desktop_theme(gtk_settings_get_default()),
+                          [this, id = record->id](const WindowEvent& event) {
+                            if (observer_) observer_->on_window_event(id, event);
+                          });
+  record->signals.connect(window, "delete-event", on_delete_event, record.get());
+  record->signals.connect(window, "destroy", on_window_destroy, record.get());
+
+  const WindowId id = record->id;
+  const bool visible = wanted.visible;
+  windows_.emplace(id, std::move(record));
+  if (visible) gtk_window_present(window);
+  return id;
+}
+
+std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpec wanted) {
+  auto window = windows_.find(wanted.window);
+  if (window == windows_.end()) return std::unexpected("failed to create window");
+
+  auto record = std::make_unique<WebViewRecord>();
+  record->id = next_webview_++;
+  record->window = wanted.window;
+  record->label = wanted.label;
+  record->runtime = this;
+  record->data_store = wanted.data_store;
+  record->tracks_data_store = wanted.flags.track_data_store;
+  record->controlled_by_automation = wanted.flags.controlled_by_automation;
+  record->message_handler = std::move(wanted.message_handler);
+
+  auto& context = contexts_.acquire(wanted.data_store, wanted.flags.track_data_store);
+  if (wanted.flags.controlled_by_automation) automation_.allow_on(context.context.get());
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.context.get());
+  for (auto& [scheme, handler] : wanted.schemes) {
+    if (context.registered_schemes.insert(scheme).second) {
+      // Secure, so that pages on https may call it; CORS-enabled for fetch().
+      webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+      webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+      webkit_web_context_register_uri_scheme(context.context.get(), scheme.c_str(), on_scheme_request, this,
+                                             nullptr);
+    }
+    record->schemes.emplace(scheme, std::move(handler));
+  }
+
+  record->content_manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  WebKitUserContentManager* manager = record->content_manager.get();
+  for (const auto& script : wanted.scripts) {
+    WebKitUserScript* user_script = webkit_user_script_new(
+        script.source.c_str(),
+        script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, user_script);
+    webkit_user_script_unref(user_script);
+  }
+  webkit_user_content_manager_register_script_message_handler(manager, "ipc");
+  record->signals.connect(manager, "script-message-received::ipc", on_script_message, record.get());
+
+  auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+  if (wanted.user_agent) webkit_settings_set_user_agent(settings.get(), wanted.user_agent->c_str());
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.context.get(),
+                                            "user-content-manager", manager, "settings", settings.get(),
+                                            "is-controlled-by-automation",
+                                            wanted.flags.controlled_by_automation ? TRUE : FALSE, nullptr));
+  if (!view) {
+    if (record->tracks_data_store) contexts_.release(record->data_store);
+    return std::unexpected("failed to create window");
+  }
+  record->view = view;
+  record->handle.emplace(view, GTK_WIDGET(window->second->content));
+  attach_webview_behaviours(
+      view, wanted.flags,
+      {std::move(wanted.navigation_handler), std::move(wanted.drag_handler), std::move(wanted.title_handler)});
+  g_object_set_data(G_OBJECT(view), record_key, record.get());
+  record->signals.connect(view, "destroy", on_webview_destroy, record.get());
+  // Only a driven view closes on it; elsewhere a page's window.close() keeps
+  // the window open.
+  if (record->controlled_by_automation) {
+    record->signals.connect(view, "close", on_automation_close, record.get());
+  }
+
+  gtk_box_pack_end(window->second->content, GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_widget_show(GTK_WIDGET(view));
+  if (wanted.flags.focused) gtk_widget_grab_focus(GTK_WIDGET(view));
+
+  const WebViewId id = record->id;
+  webviews_.emplace(id, std::move(record));
+  if (wanted.url && *wanted.url != "about:blank") webkit_web_view_load_uri(view, wanted.url->c_str());
+  return id;
+}
+
+// The engine's own version as the library reports it.
+std::string web_engine_version() {
+  return std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
+         std::to_string(webkit_get_micro_version());
+}
+
+}  // namespace
+
+std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings) {
+  // Windows take their X11 class (WM_CLASS) and Wayland application id from
+  // these, and the desktop matches them against its entries' names. GTK's
+  // start sets the class to the name with a capital, so ours comes after it.
+  g_set_prgname(settings.application_id.c_str());
+  if (!settings.identity.name.empty()) g_set_application_name(settings.identity.name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open a display");
+  gdk_set_program_class(settings.application_id.c_str());
+  if (!settings.icon_rgba.empty() && settings.icon_rgba.size() ==
+      static_cast<std::size_t>(settings.icon_width) * static_cast<std::size_t>(settings.icon_height) * 4) {
+    auto icon = pixbuf_from_rgba(settings.icon_rgba, settings.icon_width, settings.icon_height);
+    if (icon) gtk_window_set_default_icon(icon.get());
+  }
+  auto runtime = std::make_unique<GtkShellRuntime>(std::move(settings));
+  presentation::MenuBarHost* menu_bar = &runtime->menu_bar();
+  ProfileClaim profile = runtime->claim_profile();
+  return GtkNative{std::move(runtime), menu_bar, web_engine_version(), std::move(profile)};
+}
+
+}  // namespace talvenor::platform::gtk
