@@ -123,3 +123,33 @@ foreach(family IN ITEMS window webview)
   set_property(TEST window.${family}_family APPEND PROPERTY ENVIRONMENT
     "TALVENOR_WINDOWS_E2E_BINARY=$<TARGET_FILE:talvenor_windows_e2e>")
 endforeach()
+
+# The stateful command fuzzer (tests/command_fuzz): the shipped program with
+# every family granted to its own pages, played random sequences of calls
+# from two windows. It looks for crashes, hangs and sanitizer reports, so it
+# runs in the sanitizer build: a minute of fuzzing from a fixed seed, and
+# the recorded cases of faults it found.
+talvenor_add_shell(talvenor_command_fuzz_e2e "http://127.0.0.1:${TALVENOR_E2E_PORT}/"
+                   GRANTS ${CMAKE_CURRENT_LIST_DIR}/grants/command_fuzz.json)
+if(TALVENOR_SANITIZE)
+  set(TALVENOR_COMMAND_FUZZ_SECONDS 60 CACHE STRING "How long the suite's command fuzzing runs")
+  set(TALVENOR_COMMAND_FUZZ_SEED 1000 CACHE STRING "The first seed of the suite's command fuzzing")
+  set(talvenor_command_fuzz_dir ${PROJECT_SOURCE_DIR}/tests/command_fuzz)
+  file(GLOB talvenor_command_fuzz_cases CONFIGURE_DEPENDS ${talvenor_command_fuzz_dir}/cases/*.json)
+  add_test(NAME window.command_fuzz
+           COMMAND ${TALVENOR_TEST_PYTHON} command_fuzz.py fuzz ${TALVENOR_COMMAND_FUZZ_SECONDS}
+                   ${TALVENOR_COMMAND_FUZZ_SEED} --steps 150
+           WORKING_DIRECTORY ${talvenor_command_fuzz_dir})
+  set(talvenor_command_fuzz_tests window.command_fuzz)
+  if(talvenor_command_fuzz_cases)
+    add_test(NAME window.command_fuzz_cases
+             COMMAND ${TALVENOR_TEST_PYTHON} command_fuzz.py replay ${talvenor_command_fuzz_cases}
+             WORKING_DIRECTORY ${talvenor_command_fuzz_dir})
+    list(APPEND talvenor_command_fuzz_tests window.command_fuzz_cases)
+  endif()
+  set_tests_properties(${talvenor_command_fuzz_tests} PROPERTIES
+    LABELS window
+    TIMEOUT 600
+    RESOURCE_LOCK talvenor_e2e_port
+    ENVIRONMENT "TALVENOR_COMMAND_FUZZ_BINARY=$<TARGET_FILE:talvenor_command_fuzz_e2e>;TALVENOR_E2E_PORT=${TALVENOR_E2E_PORT};TALVENOR_COMMAND_FUZZ_OUT=${CMAKE_BINARY_DIR}/command-fuzz;PYTHONDONTWRITEBYTECODE=1")
+endif()
