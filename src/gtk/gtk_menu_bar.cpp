@@ -8,6 +8,7 @@
 #include "gtk/gtk_menu_view.hpp"
 #include "gtk/gtk_stock_actions.hpp"
 #include "gtk/signal_connection.hpp"
+#include "gtk/whole_pixels.hpp"
 #include "presentation/menu_activation.hpp"
 
 namespace talvenor::platform::gtk {
@@ -24,7 +25,6 @@ struct GtkMenuBarHost::WindowMenu {
   GtkWindow* window = nullptr;  // alive while this record is
   std::shared_ptr<presentation::MenuRoot> own_menu;  // none: the application's
   GtkMenu* popup = nullptr;     // attached to the window, which destroys it
-  GObjectPtr<GtkAccelGroup> popup_accelerators;
   std::unique_ptr<MenuView> popup_view;
   GtkMenuBar* bar = nullptr;    // owned by the window's widget tree
   GObjectPtr<GtkAccelGroup> accelerators;
@@ -118,25 +118,40 @@ std::expected<void, std::string> GtkMenuBarHost::popup(WindowId window,
                                                        std::optional<presentation::PopupPosition> at) {
   WindowMenu* record = find(window);
   if (!record) return std::unexpected("the window is gone");
+  // A window never shown has nothing on screen to open the menu over.
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(record->window));
+  if (!surface) return std::unexpected("the window is not shown");
   if (record->popup) {
     record->popup_view.reset();
     gtk_widget_destroy(GTK_WIDGET(record->popup));
   }
   record->popup = GTK_MENU(gtk_menu_new());
   gtk_menu_attach_to_widget(record->popup, GTK_WIDGET(record->window), nullptr);
-  // Shortcuts are shown beside the items but bound only by the menu bar.
-  record->popup_accelerators = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
-  record->popup_view = std::make_unique<MenuView>(menu, GTK_MENU_SHELL(record->popup),
-                                                  record->popup_accelerators.get(), record->handlers);
-  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(record->window));
-  if (at && surface) {
+  // Shortcuts are shown beside the items but bound only by the menu bar. The
+  // items' labels refer to the group until they go, which is after this
+  // record when the window is destroyed: the menu keeps the group.
+  GtkAccelGroup* accelerators = gtk_accel_group_new();
+  g_object_set_data_full(G_OBJECT(record->popup), "talvenor-popup-accelerators", accelerators, g_object_unref);
+  record->popup_view = std::make_unique<MenuView>(menu, GTK_MENU_SHELL(record->popup), accelerators,
+                                                  record->handlers);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(surface)));
+  GdkRectangle point{0, 0, 1, 1};
+  if (at) {
     const double scale = at->physical ? gtk_widget_get_scale_factor(GTK_WIDGET(record->window)) : 1.0;
-    const GdkRectangle point{static_cast<int>(at->x / scale), static_cast<int>(at->y / scale), 1, 1};
-    gtk_menu_popup_at_rect(record->popup, surface, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                           nullptr);
+    point.x = whole_pixels(at->x / scale);
+    point.y = whole_pixels(at->y / scale);
   } else {
-    gtk_menu_popup_at_pointer(record->popup, nullptr);
+    gdk_window_get_device_position(surface, pointer, &point.x, &point.y, nullptr);
   }
+  // The call comes from the page, not from an input event, and GTK wants an
+  // event to know which pointer the menu is for: the menu is given one.
+  GdkEvent* trigger = gdk_event_new(GDK_BUTTON_PRESS);
+  trigger->button.window = GDK_WINDOW(g_object_ref(surface));
+  trigger->button.time = GDK_CURRENT_TIME;
+  trigger->button.button = GDK_BUTTON_SECONDARY;
+  gdk_event_set_device(trigger, pointer);
+  gtk_menu_popup_at_rect(record->popup, surface, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+  gdk_event_free(trigger);
   return {};
 }
 
@@ -158,6 +173,9 @@ void GtkMenuBarHost::perform(WindowMenu& menu, const presentation::StockMenuEntr
 
 void GtkMenuBarHost::on_window_destroy(GtkWidget*, gpointer data) {
   auto* menu = static_cast<WindowMenu*>(data);
+  // An open pop-up holds the pointer and the keyboard: it goes first, while
+  // its window is still whole.
+  if (menu->popup) gtk_widget_destroy(GTK_WIDGET(menu->popup));
   auto& windows = menu->host->windows_;
   // Dropping the record disconnects this handler too; nothing runs after.
   std::erase_if(windows, [menu](const auto& known) { return known.get() == menu; });

@@ -98,6 +98,22 @@ EXIT_PAGE = page("""<script>
 </script>""")
 
 
+# The page asks the test what pop-up to open, by polling /popup.
+POPUP_PAGE = page("""<script>
+(async () => {
+  const handler = '__CHANNEL__:' + internals.transformCallback(({message}) => report('click', message));
+  const [rid] = await invoke('plugin:menu|new', {kind: 'Menu', options: {items: [
+    {id: 'plan', text: 'Plan the week', handler}, {id: 'hold', text: 'Hold the line', handler}]}});
+  report('ready', rid);
+  for (;;) {
+    const asked = await (await fetch('/popup')).json();
+    if (asked) report('popup', await failure(invoke('plugin:menu|popup', {rid, kind: 'Menu', ...asked})));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+})().catch((error) => report('ready', {error: String(error)}));
+</script>""")
+
+
 def reported(server, name, timeout=30):
     return json.loads(harness.wait_report(server, timeout, name=name)["value"][0])
 
@@ -151,6 +167,39 @@ class Granted(unittest.TestCase):
             harness.wait_for(lambda: len(clicks(s.server)) == 2, what="the second click")
             self.assertEqual(clicks(s.server)[1], {"id": "grid", "gridChecked": True})
 
+    def test_a_page_pops_a_menu_up_at_the_pointer_and_at_a_point_and_its_item_is_clicked(self):
+        asked = []
+
+        def popup(query):
+            return json.dumps(asked.pop() if asked else None), "application/json"
+
+        with Session({"/": POPUP_PAGE, "/popup": popup}) as s:
+            window = s.shell.main_window()
+            reported(s.server, "ready")
+            left, top = s.display.root_geometry(window)[:2]
+            # The page asks with no input event of its own: GTK is still told
+            # which pointer the menu is for, and where it is.
+            cases = [({}, (left + 300, top + 200)),
+                     ({"at": {"Logical": {"x": 40, "y": 60}}}, (left + 40, top + 60))]
+            for number, (ask, corner) in enumerate(cases, start=1):
+                with self.subTest(ask=ask):
+                    harness.xdotool(s.display, "mousemove", "--sync", str(left + 300), str(top + 200))
+                    before = {w.id for w in popups(s.display)}
+                    asked.append(ask)
+                    harness.wait_for(lambda: len(reports(s.server, "popup")) == number, what="the pop-up call")
+                    self.assertEqual(reports(s.server, "popup")[-1], {"value": None})
+                    shown = harness.wait_for(lambda: [w for w in popups(s.display) if w.id not in before],
+                                             what="the pop-up menu on screen")[0]
+                    x, y, width, height = s.display.root_geometry(shown)
+                    self.assertLessEqual(abs(x - corner[0]) + abs(y - corner[1]), 8, (x, y, corner))
+                    # Its first item, clicked, is heard on the page's channel.
+                    harness.xdotool(s.display, "mousemove", "--sync", str(x + width // 2), str(y + 12),
+                                    "click", "1")
+                    harness.wait_for(lambda: len(reports(s.server, "click")) == number, what="the click")
+                    self.assertEqual(reports(s.server, "click")[-1], "plan")
+            for line in s.shell.stderr().splitlines():
+                self.assertNotRegex(line, r"-(WARNING|CRITICAL) \*\*")
+
     def test_the_app_theme_reaches_every_window_as_a_theme_change(self):
         with Session({"/": THEME_PAGE}) as s:
             # Dark once (asking again changes nothing), then the desktop's
@@ -168,9 +217,29 @@ class Granted(unittest.TestCase):
                 again.stop()
 
 
-def clicks(server):
+def reports(server, name):
     with server.lock:
-        return [json.loads(r["value"][0]) for r in server.reports if r.get("name") == ["click"]]
+        return [json.loads(r["value"][0]) for r in server.reports if r.get("name") == [name]]
+
+
+def popups(display):
+    """Menus popped up: override-redirect windows on screen (GTK keeps a
+    1 × 1 one of its own off screen)."""
+    found = []
+    for window in display.x.screen().root.query_tree().children:
+        try:
+            attributes = window.get_attributes()
+            x, y, width, height = display.root_geometry(window)
+            if (attributes.override_redirect and attributes.map_state == harness.X.IsViewable
+                    and x >= 0 and y >= 0 and width > 1):
+                found.append(window)
+        except Exception:  # gone while we looked
+            pass
+    return found
+
+
+def clicks(server):
+    return reports(server, "click")
 
 
 if __name__ == "__main__":
