@@ -26,6 +26,7 @@
 #include "gtk/web_contexts.hpp"
 #include "gtk/webview_automation.hpp"
 #include "gtk/webview_behaviours.hpp"
+#include "gtk/whole_pixels.hpp"
 #include "platform/profile_lock.hpp"
 #include "platform/task_queue.hpp"
 
@@ -391,12 +392,13 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
       gtk_window_set_destroy_with_parent(window, TRUE);
     }
   }
-  const int width = static_cast<int>(wanted.inner_size.width);
-  const int height = static_cast<int>(wanted.inner_size.height);
+  // Sizes and positions from a page's options may be anything a number can be.
+  const int width = std::max(1, whole_pixels(wanted.inner_size.width));
+  const int height = std::max(1, whole_pixels(wanted.inner_size.height));
   gtk_window_set_default_size(window, width, height);
 
   if (wanted.position) {
-    gtk_window_move(window, static_cast<int>(wanted.position->x), static_cast<int>(wanted.position->y));
+    gtk_window_move(window, whole_pixels(wanted.position->x), whole_pixels(wanted.position->y));
   } else if (wanted.center) {
     const GdkRectangle area = work_area_of_main_display();
     gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
