@@ -338,7 +338,8 @@ std::expected<void, std::string> GtkNativeWindow::set_badge_count(std::optional<
 }
 
 void GtkNativeWindow::set_icon(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height) {
-  auto icon = pixbuf_from_rgba(rgba, static_cast<int>(width), static_cast<int>(height));
+  // An image without pixels leaves the icon as it was.
+  auto icon = pixbuf_from_rgba(rgba, width, height);
   if (icon) gtk_window_set_icon(window_, icon.get());
 }
 

@@ -530,10 +530,9 @@ std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings
   if (!settings.identity.name.empty()) g_set_application_name(settings.identity.name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open a display");
   gdk_set_program_class(settings.application_id.c_str());
-  if (!settings.icon_rgba.empty() && settings.icon_rgba.size() ==
-      static_cast<std::size_t>(settings.icon_width) * static_cast<std::size_t>(settings.icon_height) * 4) {
-    auto icon = pixbuf_from_rgba(settings.icon_rgba, settings.icon_width, settings.icon_height);
-    if (icon) gtk_window_set_default_icon(icon.get());
+  if (auto icon = pixbuf_from_rgba(settings.icon_rgba, static_cast<std::uint32_t>(settings.icon_width),
+                                   static_cast<std::uint32_t>(settings.icon_height))) {
+    gtk_window_set_default_icon(icon.get());
   }
   auto runtime = std::make_unique<GtkShellRuntime>(std::move(settings));
   presentation::MenuBarHost* menu_bar = &runtime->menu_bar();
