@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/user_agent.hpp"
 #include "commands/colour.hpp"
 #include "commands/window_names.hpp"
 #include "bridge/json_value_errors.hpp"
@@ -218,11 +219,19 @@ std::expected<void, std::string> read_member(const json& value, WindowOptions& o
 
 using W = WindowOptions;
 
+// The text goes out as a header, so it is held to the header's grammar.
+std::expected<void, std::string> read_user_agent(const json& value, WindowOptions& options) {
+  if (value.is_string() && !is_user_agent_header(value.get_ref<const std::string&>())) {
+    return std::unexpected(invalid_value(value, "a user agent: products and comments"));
+  }
+  return read_member<&W::user_agent>(value, options);
+}
+
 constexpr std::array<WindowOptionField, 63> fields = {{
     {"label", {}, &read_member<&W::label>},
     {"create", {}, &read_member<&W::create>},
     {"url", {}, &read_member<&W::url>},
-    {"userAgent", {"user-agent"}, &read_member<&W::user_agent>},
+    {"userAgent", {"user-agent"}, &read_user_agent},
     {"dragDropEnabled", {"drag-drop-enabled"}, &read_member<&W::drag_drop_enabled>},
     {"center", {}, &read_member<&W::center>},
     {"x", {}, &read_member<&W::x>},

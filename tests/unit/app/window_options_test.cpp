@@ -279,6 +279,8 @@ std::vector<Case> cases() {
               "invalid value: string \"/proxy\", expected an absolute URL"),
       refuses("WindowEffectsList", R"({"windowEffects": []})",
               "invalid type: sequence, expected a window effects record"),
+      refuses("UserAgentLineBreak", R"({"userAgent": "agent/1\nX-Other: 1"})",
+              "invalid value: string \"agent/1\\nX-Other: 1\", expected a user agent: products and comments"),
 
       // Keys outside the table.
       refuses(
