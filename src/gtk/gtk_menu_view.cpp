@@ -18,6 +18,9 @@ using presentation::MenuGroup;
 using presentation::StockKind;
 using presentation::StockMenuEntry;
 
+// Characters of an entry's title shown before the rest is cut with an ellipsis.
+constexpr int longest_title_shown = 100;
+
 const ClickableMenuEntry* as_clickable(const MenuEntry& entry) {
   switch (entry.kind()) {
     case MenuEntryKind::plain:
@@ -210,6 +213,10 @@ std::unique_ptr<MenuView::Item> MenuView::make_item(const std::shared_ptr<MenuEn
   }
   // The other kinds' title is the accel label GTK made for the item.
   if (!item->label) item->label = GTK_LABEL(gtk_bin_get_child(GTK_BIN(item->widget)));
+  // A page's text may run to thousands of characters: shown whole, the menu
+  // would be wider than the window system holds.
+  gtk_label_set_max_width_chars(item->label, longest_title_shown);
+  gtk_label_set_ellipsize(item->label, PANGO_ELLIPSIZE_END);
 
   Item& shown = *item;
   shown.update(MenuChange::text);
