@@ -35,7 +35,7 @@ def play_seed(seed, steps, hit):
     generator = Generator(seed, hit)
     trace = {"seed": seed, "steps": steps, "hit": sorted(hit), "batches": []}
     try:
-        with Run(binary, port) as run:
+        with Run(binary, port, accessibility="menu-accessibility" in hit) as run:
             calls = 0
             while calls < steps:
                 batch, apply = generator.batch()
@@ -43,6 +43,8 @@ def play_seed(seed, steps, hit):
                 calls += sum(len(c) for c in batch["pages"].values())
                 apply(run.play(batch))
                 generator.sync(*run.ping())
+                if run.accessibility:
+                    run.read_menus()
                 run.check_stderr()
             trace["end"] = {"how": generator.pick(ENDINGS), "code": generator.pick(EXIT_CODES)}
             run.end(**trace["end"])
@@ -71,11 +73,13 @@ def replay(path):
     trace = json.loads(pathlib.Path(path).read_text(encoding="utf-8"))
     played = {**trace, "batches": []}
     try:
-        with Run(binary, port) as run:
+        with Run(binary, port, accessibility="menu-accessibility" in trace.get("hit", ())) as run:
             for batch in trace["batches"]:
                 played["batches"].append(batch)
                 run.play(batch)
                 run.ping()
+                if run.accessibility:
+                    run.read_menus()
                 run.check_stderr()
             run.end(**trace.get("end", {"how": "signal"}))
     except Failure as failure:

@@ -278,10 +278,12 @@ class Generator:
 
     # ---- calls --------------------------------------------------------------
 
-    def add(self, page, command, args, update=None, save=None):
+    def add(self, page, command, args, update=None, save=None, refused=False):
         call = {"command": command, "args": args}
         if save:
             call["save"] = save
+        if refused:
+            call["refused"] = True  # must fail: it names what the page cannot reach
         self.pending.append((call, page, update))
 
     def window_call(self, page):
@@ -470,7 +472,13 @@ class Generator:
             self.add(page, "plugin:image|" + self.pick(["from_bytes", "from_path"]),
                      self.pick([{"bytes": [1, 2, 3]}, {"path": "/tmp/x.png"}, {}]))
         else:
-            self.add(page, "plugin:image|" + self.pick(["rgba", "size"]), {"rid": self.rid(page, "image")})
+            others = [n for n, p in model.images.items() if p != page]
+            if others and self.chance(0.2):
+                # Another web view's image: its table is not this page's.
+                self.add(page, "plugin:image|" + self.pick(["rgba", "size"]), {"rid": ref(self.pick(others))},
+                         refused=True)
+            else:
+                self.add(page, "plugin:image|" + self.pick(["rgba", "size"]), {"rid": self.rid(page, "image")})
 
     def rid(self, page, want):
         """A resource id: mostly one this page holds of the kind wanted,

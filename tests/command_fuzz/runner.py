@@ -3,6 +3,7 @@ openbox, through the fuzz page in two windows, and checks after each batch
 that the program lives, answers a ping in time and wrote no sanitizer report
 and no GLib warning or critical on standard error."""
 
+import atexit
 import http.server
 import json
 import os
@@ -13,6 +14,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import urllib.parse
@@ -33,6 +35,34 @@ REPORT_LINES = re.compile(
 # Generous: the program runs under AddressSanitizer on a shared machine.
 BATCH_TIMEOUT = float(os.environ.get("TALVENOR_COMMAND_FUZZ_BATCH_TIMEOUT", "60"))
 PING_TIMEOUT = float(os.environ.get("TALVENOR_COMMAND_FUZZ_PING_TIMEOUT", "30"))
+
+
+class SessionBus:
+    """A private session bus, for the accessibility bus it brings; one for
+    the whole fuzzing process, whose reader keeps its connection."""
+
+    shared = None
+
+    @classmethod
+    def get(cls):
+        if cls.shared is None:
+            cls.shared = SessionBus()
+            atexit.register(cls.shared.close)
+        return cls.shared
+
+    def __init__(self):
+        self.runtime_dir = tempfile.mkdtemp(prefix="talvenor-fuzz-runtime-")
+        self.address, pid = subprocess.run(
+            ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+            check=True, capture_output=True, text=True,
+            env={**os.environ, "XDG_RUNTIME_DIR": self.runtime_dir}).stdout.split()
+        self.pid = int(pid)
+        # This process reads the accessibility bus through it too.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address
+
+    def close(self):
+        os.kill(self.pid, signal.SIGTERM)
+        harness.cleanup(self.runtime_dir)
 
 
 class Failure(Exception):
@@ -134,8 +164,9 @@ def resolve(value, saved):
         return value
     if "$" in value and set(value) <= {"$", "at"}:
         found = saved.get(value["$"])
-        if "at" in value:
-            found = found[value["at"]] if isinstance(found, list) and len(found) > value["at"] else None
+        at = value.get("at", [])
+        for index in at if isinstance(at, list) else [at]:  # an element, or a path of them
+            found = found[index] if isinstance(found, list) and len(found) > index else None
         # A name whose call failed: an id that names nothing.
         return 0 if found is None else found
     return {k: resolve(v, saved) for k, v in value.items()}
@@ -144,10 +175,11 @@ def resolve(value, saved):
 class Run:
     """One run of the program: its display, page server and process."""
 
-    def __init__(self, binary, port, extra_env=None):
+    def __init__(self, binary, port, extra_env=None, accessibility=False):
         self.binary = binary
         self.port = port
         self.extra_env = extra_env or {}
+        self.accessibility = accessibility
         self.saved = {}
         self.next_id = 0
         self.stderr_seen = 0
@@ -159,7 +191,8 @@ class Run:
         try:
             self.display = harness.Display(window_manager=True).__enter__()
             # No session bus: the run stands alone, whatever the caller's session.
-            env = {"DBUS_SESSION_BUS_ADDRESS": "",
+            bus = SessionBus.get() if self.accessibility else None
+            env = {"DBUS_SESSION_BUS_ADDRESS": bus.address if bus else "",
                    "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0"),
                    "UBSAN_OPTIONS": f"print_stacktrace=1:suppressions={UBSAN_SUPPRESSIONS}",
                    **self.extra_env}
@@ -179,6 +212,12 @@ class Run:
         if display:
             display.__exit__(None, None, None)
         self.server.close()
+
+    def read_menus(self):
+        """Reads every window's menus over the accessibility bus, as a screen
+        reader would: names, roles and states of menus and their entries."""
+        import menu_reader
+        menu_reader.read_all(self.shell, self.display)
 
     def wait_ready(self, label, timeout=90):
         if not self.server.wait(lambda: label in self.server.ready or self.shell.process.poll() is not None,
@@ -331,6 +370,8 @@ def check_outcome(call, outcome):
     if "expect" in call and outcome != call["expect"]:
         raise Failure(f"{call['command']} {call['args']} answered {outcome}, not {call['expect']}")
     if "value" in outcome:
+        if call.get("refused"):
+            raise Failure(f"{call['command']} {call['args']} reached another web view's resource: {outcome}")
         return
     error = outcome.get("error")
     if not isinstance(error, str) or not error:
