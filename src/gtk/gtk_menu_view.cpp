@@ -154,6 +154,10 @@ void MenuView::clear() {
 }
 
 void MenuView::rebuild() {
+  // A menu on screen keeps the size it opened with until the window system
+  // has resized it, and GTK lays the new items out in that size at once:
+  // too small for them, it fails its own checks. The menu closes first.
+  if (GTK_IS_MENU(shell_) && gtk_widget_get_mapped(GTK_WIDGET(shell_))) gtk_menu_popdown(GTK_MENU(shell_));
   clear();
   for (const auto& child : container_->items()) {
     auto item = make_item(child);
