@@ -86,7 +86,7 @@ class PageServer:
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 parsed = urllib.parse.urlsplit(self.path)
-                params = urllib.parse.parse_qs(parsed.query)
+                params = urllib.parse.parse_qs(parsed.query, keep_blank_values=True)
                 if parsed.path == "/":
                     self.send(200, PAGE, "text/html; charset=utf-8")
                 elif parsed.path == "/blank":
@@ -110,7 +110,7 @@ class PageServer:
 
             def do_POST(self):
                 parsed = urllib.parse.urlsplit(self.path)
-                params = {k: v[0] for k, v in urllib.parse.parse_qs(parsed.query).items()}
+                params = {k: v[0] for k, v in urllib.parse.parse_qs(parsed.query, keep_blank_values=True).items()}
                 body = self.rfile.read(int(self.headers.get("Content-Length") or 0))
                 with server.lock:
                     if parsed.path == "/ready":
