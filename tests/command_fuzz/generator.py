@@ -373,10 +373,18 @@ class Generator:
                 model.windows[label] = kind
                 if kind == "page":
                     model.pages.add(label)
-        self.add(page, command, {"options": self.maybe_wrong(options, 0.03)}, made)
         if "label-race" in self.hit and self.chance(0.3):
-            for _ in range(self.rng.randint(1, 7)):
+            # Eight creations of one new label at once, from both pages: one may succeed.
+            label = model.name("race-")
+            options = {**options, "label": label}
+            if with_webview:
+                options["url"] = "/blank"
+            kind = "blank" if with_webview else "bare"
+            for _ in range(8):
                 self.add(self.pick(sorted(model.pages)), command, {"options": options}, made)
+                self.pending[-1][0]["once"] = label
+            return
+        self.add(page, command, {"options": self.maybe_wrong(options, 0.03)}, made)
 
     def open_second(self):
         model = self.model

@@ -296,6 +296,11 @@ class Run:
                 if call.get("save") and "value" in outcome:
                     self.saved[call["save"]] = outcome["value"]
             outcomes[page] = results
+        # Calls marked with one "once" tag: at most one of them may succeed.
+        succeeded = [c["once"] for page, calls in batch["pages"].items() if page in outcomes
+                     for c, o in zip(calls, outcomes[page]) if c.get("once") and "value" in o]
+        if len(succeeded) != len(set(succeeded)):
+            raise Failure(f"more than one of the calls tagged {sorted(succeeded)} succeeded")
         # Time for what the loop does later on its own (the engine's
         # collections among it).
         time.sleep(batch.get("settle", 0))
