@@ -33,9 +33,11 @@ def play_seed(seed, steps, hit):
     """One run of the program driven by the seed's generator; the trace."""
     binary, port = environment()
     generator = Generator(seed, hit)
-    trace = {"seed": seed, "steps": steps, "hit": sorted(hit), "batches": []}
+    # One run in four is at scale 2, where logical and physical pixels differ.
+    scale = 2 if generator.chance(0.25) else 1
+    trace = {"seed": seed, "steps": steps, "hit": sorted(hit), "scale": scale, "batches": []}
     try:
-        with Run(binary, port, accessibility="menu-accessibility" in hit) as run:
+        with Run(binary, port, accessibility="menu-accessibility" in hit, scale=scale) as run:
             calls = 0
             while calls < steps:
                 batch, apply = generator.batch()
@@ -73,7 +75,8 @@ def replay(path):
     trace = json.loads(pathlib.Path(path).read_text(encoding="utf-8"))
     played = {**trace, "batches": []}
     try:
-        with Run(binary, port, accessibility="menu-accessibility" in trace.get("hit", ())) as run:
+        with Run(binary, port, accessibility="menu-accessibility" in trace.get("hit", ()),
+                 scale=trace.get("scale", 1)) as run:
             for batch in trace["batches"]:
                 played["batches"].append(batch)
                 run.play(batch)

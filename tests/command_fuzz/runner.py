@@ -175,10 +175,10 @@ def resolve(value, saved):
 class Run:
     """One run of the program: its display, page server and process."""
 
-    def __init__(self, binary, port, extra_env=None, accessibility=False):
+    def __init__(self, binary, port, extra_env=None, accessibility=False, scale=1):
         self.binary = binary
         self.port = port
-        self.extra_env = extra_env or {}
+        self.extra_env = {"GDK_SCALE": str(scale), **(extra_env or {})}
         self.accessibility = accessibility
         self.saved = {}
         self.next_id = 0
