@@ -102,9 +102,13 @@ class PageServer:
                         except queue.Empty:
                             pass
                     handed = self.send(200, json.dumps(batch), "application/json")
-                    if batch:
+                    if batch and not handed:
+                        # The request went away unanswered, as the engine
+                        # may drop one: the page never had the batch.
+                        server.queue_of(label).put(batch)
+                    elif batch:
                         with server.lock:
-                            server.handed[batch["id"]] = handed
+                            server.handed[batch["id"]] = True
                 else:
                     self.send(404, "", "text/plain")
 
@@ -280,8 +284,7 @@ class Run:
                                 or self.shell.process.poll() is not None, timeout)
         self.check_alive()
         if not done:
-            missing = {page: {True: "the page took them", False: "the page went before taking them",
-                              None: "the page did not ask for them"}[self.server.handed.get(i)]
+            missing = {page: "the page took them" if self.server.handed.get(i) else "the page did not take them"
                        for page, i in awaited.items() if i not in self.server.done}
             raise Failure(f"no answer within {timeout:.0f}s to the calls of {missing} (hang); pages loaded: "
                           f"{self.server.loads}\n{self.new_reports()[-3000:]}{self.stacks()}")
