@@ -250,7 +250,8 @@ void GtkNativeWindow::set_title(std::string_view title) {
 }
 
 void GtkNativeWindow::set_inner_size(LogicalSize size) {
-  gtk_window_resize(window_, std::max(1, whole_pixels(size.width)), std::max(1, whole_pixels(size.height)));
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+  gtk_window_resize(window_, window_side(size.width, scale), window_side(size.height, scale));
 }
 
 void GtkNativeWindow::set_size_constraints(const SizeConstraints& constraints) {
@@ -258,14 +259,15 @@ void GtkNativeWindow::set_size_constraints(const SizeConstraints& constraints) {
   // GDK takes both bounds of a kind or neither: a missing one is no bound.
   GdkGeometry geometry{};
   int hints = 0;
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
   if (constraints.min_width || constraints.min_height) {
-    geometry.min_width = std::max(0, whole_pixels(constraints.min_width.value_or(0)));
-    geometry.min_height = std::max(0, whole_pixels(constraints.min_height.value_or(0)));
+    geometry.min_width = window_side(constraints.min_width.value_or(0), scale, 0);
+    geometry.min_height = window_side(constraints.min_height.value_or(0), scale, 0);
     hints |= GDK_HINT_MIN_SIZE;
   }
   if (constraints.max_width || constraints.max_height) {
-    geometry.max_width = std::max(1, whole_pixels(constraints.max_width.value_or(largest_extent)));
-    geometry.max_height = std::max(1, whole_pixels(constraints.max_height.value_or(largest_extent)));
+    geometry.max_width = window_side(constraints.max_width.value_or(largest_extent), scale);
+    geometry.max_height = window_side(constraints.max_height.value_or(largest_extent), scale);
     hints |= GDK_HINT_MAX_SIZE;
   }
   gtk_window_set_geometry_hints(window_, nullptr, &geometry, static_cast<GdkWindowHints>(hints));

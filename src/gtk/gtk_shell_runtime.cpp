@@ -393,8 +393,9 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
     }
   }
   // Sizes and positions from a page's options may be anything a number can be.
-  const int width = std::max(1, whole_pixels(wanted.inner_size.width));
-  const int height = std::max(1, whole_pixels(wanted.inner_size.height));
+  const int scale = gtk_widget_get_scale_factor(widget);
+  const int width = window_side(wanted.inner_size.width, scale);
+  const int height = window_side(wanted.inner_size.height, scale);
   gtk_window_set_default_size(window, width, height);
 
   if (wanted.position) {
