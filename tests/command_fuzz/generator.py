@@ -112,6 +112,7 @@ class Generator:
         self.hit = set(hit_known)
         self.model = Model()
         self.pending = []  # (call, page, update) of the batch being made
+        self.queued = []   # calls of a known fault's sequence, one a batch
 
     # ---- values -------------------------------------------------------------
 
@@ -777,6 +778,7 @@ class Generator:
         # calls would never be answered.
         for _ in range(self.pick([1, 1, 1, 2, 3, 4, 6, 8])):
             self.call(self.pick(pages))
+        self.known_sequences()
         # Releases a grab soon: it holds the pointer of the whole display.
         for label in sorted(model.grabbed):
             if self.chance(0.5):
@@ -802,6 +804,23 @@ class Generator:
                     if update:
                         update(outcome)
         return made, apply
+
+    def known_sequences(self):
+        """The steps to a known fault, one a batch, when it is asked for: a
+        check item shown in the window's menu bar, then checked."""
+        if self.queued:
+            command, args, save = self.queued.pop(0)
+            self.add(MAIN, command, args, save=save)
+            return
+        if "menu-check-shown" in self.hit and self.chance(0.05):
+            check, menu = self.model.name("m"), self.model.name("m")
+            self.queued = [
+                ("plugin:menu|new", {"kind": "Check", "options": {"text": "Grid", "checked": False}}, check),
+                ("plugin:menu|new", {"kind": "Menu", "options": {"items": [
+                    {"text": "Tools", "items": [[ref(check, 0), "Check"]]}]}}, menu),
+                ("plugin:menu|set_as_window_menu", {"rid": ref(menu, 0)}, None),
+                ("plugin:menu|set_checked", {"rid": ref(check, 0), "checked": True}, None),
+            ]
 
     def sync(self, windows, webviews):
         """What the program says is open, after a batch: windows closed by
