@@ -109,10 +109,13 @@ void GtkNativeWebView::set_auto_resize(bool on) {
 
 void GtkNativeWebView::pin(LogicalPosition position, LogicalSize size) {
   if (!view_) return;
+  // Drawn at the window's scale, a side is held to what the window system
+  // and cairo hold in device pixels.
+  const int scale = gtk_widget_get_scale_factor(content_);
   pinned_ = Pinned{.position = {static_cast<double>(whole_pixels(position.x)),
                                 static_cast<double>(whole_pixels(position.y))},
-                   .size = {static_cast<double>(std::max(0, whole_pixels(size.width))),
-                            static_cast<double>(std::max(0, whole_pixels(size.height)))}};
+                   .size = {static_cast<double>(window_side(size.width, scale, 0)),
+                            static_cast<double>(window_side(size.height, scale, 0))}};
   gtk_widget_queue_allocate(content_);
 }
 
