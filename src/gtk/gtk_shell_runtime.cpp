@@ -409,6 +409,8 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
   gtk_window_set_keep_below(window, wanted.always_on_bottom);
   gtk_window_set_skip_taskbar_hint(window, wanted.skip_taskbar);
   gtk_window_set_focus_on_map(window, wanted.focused);
+  gtk_window_set_accept_focus(window, wanted.focusable);
+  if (wanted.visible_on_all_workspaces) gtk_window_stick(window);
   if (wanted.maximized) gtk_window_maximize(window);
   if (wanted.fullscreen) gtk_window_fullscreen(window);
   if (wanted.theme) {

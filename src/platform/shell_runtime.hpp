@@ -72,6 +72,7 @@ struct WindowSpec {
   bool closable = true;
   bool visible = true;
   bool focused = true;
+  bool focusable = true;
   bool decorations = true;
   bool shadow = true;
   bool fullscreen = false;
@@ -79,6 +80,7 @@ struct WindowSpec {
   bool always_on_top = false;
   bool always_on_bottom = false;
   bool skip_taskbar = false;
+  bool visible_on_all_workspaces = false;
   bool content_protected = false;
   bool hidden_title = false;
   TitleBarStyle title_bar_style = TitleBarStyle::visible;
