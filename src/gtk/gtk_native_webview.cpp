@@ -6,6 +6,7 @@
 
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/whole_pixels.hpp"
+#include "gtk/x11_window_geometry.hpp"
 
 namespace talvenor::platform::gtk {
 namespace {
@@ -90,7 +91,17 @@ LogicalSize GtkNativeWebView::size() const {
   if (!view_) return {};
   GtkAllocation view{};
   gtk_widget_get_allocation(GTK_WIDGET(view_), &view);
-  return {static_cast<double>(view.width), static_cast<double>(view.height)};
+  LogicalSize size{static_cast<double>(view.width), static_cast<double>(view.height)};
+  // A window an odd number of device pixels wide at scale 2 gets a logical
+  // pixel more from GTK than it has: the view ends where the window does.
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view_));
+  GdkWindow* toplevel = window ? gdk_window_get_toplevel(window) : nullptr;
+  if (const auto rect = gtk_widget_get_mapped(GTK_WIDGET(view_)) ? x11_window_rect(toplevel) : std::nullopt) {
+    const double scale = scale_factor();
+    size.width = std::min(size.width, rect->width / scale - view.x);
+    size.height = std::min(size.height, rect->height / scale - view.y);
+  }
+  return size;
 }
 
 void GtkNativeWebView::set_position(LogicalPosition position) { pin(position, size()); }

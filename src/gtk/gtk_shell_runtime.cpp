@@ -363,15 +363,6 @@ void dismiss_modal_dialogs() {
   g_list_free_full(toplevels, g_object_unref);
 }
 
-GdkRectangle work_area_of_main_display() {
-  GdkDisplay* display = gdk_display_get_default();
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-  GdkRectangle area{0, 0, 0, 0};
-  if (monitor) gdk_monitor_get_workarea(monitor, &area);
-  return area;
-}
-
 std::expected<WindowId, std::string> GtkShellRuntime::create_window(const WindowSpec& wanted) {
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!widget) return std::unexpected("failed to create window");
@@ -397,9 +388,6 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
 
   if (wanted.position) {
     gtk_window_move(window, static_cast<int>(wanted.position->x), static_cast<int>(wanted.position->y));
-  } else if (wanted.center) {
-    const GdkRectangle area = work_area_of_main_display();
-    gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
   }
 
   gtk_window_set_resizable(window, wanted.resizable);
@@ -431,6 +419,9 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
                           });
   record->signals.connect(window, "delete-event", on_delete_event, record.get());
   record->signals.connect(window, "destroy", on_window_destroy, record.get());
+
+  // Last, once everything that shapes the frame is set: the frame is centred.
+  if (!wanted.position && wanted.center) record->handle->center();
 
   const WindowId id = record->id;
   const bool visible = wanted.visible;
