@@ -459,6 +459,32 @@ void GtkNativeWindow::center() {
   move_frame(area.x + (area.width - frame.width) / 2, area.y + (area.height - frame.height) / 2);
 }
 
+void GtkNativeWindow::keep_inside_work_area(LogicalSize margin, std::optional<LogicalPosition> at) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+  GdkMonitor* monitor = at ? monitor_holding(display, *at) : nullptr;
+  if (!monitor) monitor = main_monitor(display);
+  if (!monitor) return;
+  const double scale = scale_factor();
+  DeviceRect area = device_work_area(monitor);
+  area.width = std::max(1, area.width - whole_pixels(margin.width * scale));
+  area.height = std::max(1, area.height - whole_pixels(margin.height * scale));
+  DeviceRect frame = device_frame();
+  const LogicalSize inner = inner_size();
+  const int frame_width = frame.width - whole_pixels(inner.width * scale);
+  const int frame_height = frame.height - whole_pixels(inner.height * scale);
+  if (frame.width > area.width || frame.height > area.height) {
+    frame.width = std::min(frame.width, area.width);
+    frame.height = std::min(frame.height, area.height);
+    gtk_window_resize(window_, std::max(1, whole_pixels((frame.width - frame_width) / scale)),
+                      std::max(1, whole_pixels((frame.height - frame_height) / scale)));
+  }
+  // Only a window placed by the caller is moved; the others are placed by the
+  // window manager or centred.
+  if (!at) return;
+  move_frame(std::clamp(whole_pixels(at->x * scale), area.x, area.x + area.width - frame.width),
+             std::clamp(whole_pixels(at->y * scale), area.y, area.y + area.height - frame.height));
+}
+
 void GtkNativeWindow::apply_functions() {
   if (!native()) return;
   const bool closable = gtk_window_get_deletable(window_);

@@ -60,6 +60,10 @@ class GtkNativeWindow final : public NativeWindow {
   // In the work area of the monitor that holds the window, or of the main
   // monitor before it is shown, so that its frame is in the middle.
   void center() override;
+  // Before the window is shown: makes it small enough for its frame to fit
+  // the work area less the margin, and moves it inside when it was placed at
+  // `at` (its frame's corner).
+  void keep_inside_work_area(LogicalSize margin, std::optional<LogicalPosition> at);
   void focus() override { gtk_window_present(window_); }
   void maximize() override { gtk_window_maximize(window_); }
   void unmaximize() override { gtk_window_unmaximize(window_); }

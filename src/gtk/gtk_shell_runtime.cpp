@@ -420,7 +420,9 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
   record->signals.connect(window, "delete-event", on_delete_event, record.get());
   record->signals.connect(window, "destroy", on_window_destroy, record.get());
 
-  // Last, once everything that shapes the frame is set: the frame is centred.
+  // Last, once everything that shapes the frame is set: the frame is kept
+  // inside the work area, or centred in it.
+  if (wanted.overflow_margin) record->handle->keep_inside_work_area(*wanted.overflow_margin, wanted.position);
   if (!wanted.position && wanted.center) record->handle->center();
 
   const WindowId id = record->id;

@@ -66,6 +66,8 @@ struct WindowSpec {
   std::optional<LogicalSize> max_inner_size;
   std::optional<LogicalPosition> position;  // wins over centring when present
   bool center = false;
+  // Present: the frame is kept inside the work area, less this margin.
+  std::optional<LogicalSize> overflow_margin;
   bool resizable = true;
   bool maximizable = true;
   bool minimizable = true;
