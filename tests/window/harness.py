@@ -238,8 +238,10 @@ class Shell:
         env.update(self.extra_env)
         self.stderr_file = tempfile.TemporaryFile()
         self.stdout_file = tempfile.TemporaryFile()
+        # In its own home, so that what it writes where it was started (a print
+        # to a file, say) stays out of the source tree.
         self.process = subprocess.Popen([self.binary, *self.arguments], env=env, stdout=self.stdout_file,
-                                        stderr=self.stderr_file)
+                                        stderr=self.stderr_file, cwd=self.home)
         return self
 
     def main_window(self, title="Talvenor"):
@@ -282,8 +284,10 @@ class Session:
     """A page server, a fresh display and one run of a program on it, each
     ended in turn however the test ends."""
 
-    def __init__(self, binary, pages, port, window_manager=False, headers=None, arguments=(), extra_env=None):
+    def __init__(self, binary, pages, port, window_manager=False, headers=None, arguments=(), extra_env=None,
+                 display_size=(1920, 1080)):
         self.binary = binary
+        self.display_size = display_size
         self.extra_env = extra_env
         self.pages = pages
         self.port = port
@@ -295,7 +299,7 @@ class Session:
     def __enter__(self):
         try:
             self.server = PageServer(self.pages, port=self.port, headers=self.headers).__enter__()
-            self.display = Display(window_manager=self.window_manager).__enter__()
+            self.display = Display(window_manager=self.window_manager, size=self.display_size).__enter__()
             self.shell = Shell(self.binary, self.display, arguments=self.arguments,
                                extra_env=self.extra_env).start()
         except BaseException:
