@@ -5,6 +5,7 @@
 
 #include "bridge/ipc_message_handler.hpp"
 #include "bridge/ipc_scheme_handler.hpp"
+#include "bridge/page_protocol.hpp"
 
 namespace talvenor::app {
 namespace {
@@ -94,8 +95,8 @@ std::expected<platform::WebViewSpec, std::string> WebViewSpecBuilder::build(cons
   wanted.user_agent = options.user_agent;
   wanted.scripts = std::move(*scripts);
   // Schemes registered by command families would come first; none do.
-  wanted.schemes.emplace_back("varlo", app_scheme_handler());
-  wanted.schemes.emplace_back("ipc", bridge::IpcSchemeHandler(options.label, parts_.webviews, parts_.router));
+  wanted.schemes.emplace_back(bridge::protocol::app_scheme, app_scheme_handler());
+  wanted.schemes.emplace_back(bridge::protocol::ipc_scheme, bridge::IpcSchemeHandler(options.label, parts_.webviews, parts_.router));
   wanted.message_handler = bridge::IpcMessageHandler(options.label, parts_.webviews, parts_.router);
   wanted.navigation_handler = [&families = parts_.families](std::string_view url) {
     return families.allows_navigation(url);

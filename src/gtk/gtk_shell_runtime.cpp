@@ -29,6 +29,7 @@
 #include "platform/profile_lock.hpp"
 #include "platform/thread_rules.hpp"
 #include "platform/task_queue.hpp"
+#include "bridge/page_protocol.hpp"
 
 namespace talvenor::platform::gtk {
 namespace {
@@ -491,8 +492,10 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
     webkit_user_content_manager_add_script(manager, user_script);
     webkit_user_script_unref(user_script);
   }
-  webkit_user_content_manager_register_script_message_handler(manager, "ipc");
-  record->signals.connect(manager, "script-message-received::ipc", on_script_message, record.get());
+  webkit_user_content_manager_register_script_message_handler(
+      manager, std::string(bridge::protocol::ipc_message_handler).c_str());
+  const std::string message_signal = "script-message-received::" + std::string(bridge::protocol::ipc_message_handler);
+  record->signals.connect(manager, message_signal.c_str(), on_script_message, record.get());
 
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   if (wanted.user_agent) webkit_settings_set_user_agent(settings.get(), wanted.user_agent->c_str());
