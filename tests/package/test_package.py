@@ -81,9 +81,8 @@ class Package(unittest.TestCase):
         report = result.stdout + result.stderr
         self.assertEqual(result.returncode, 0, report)
         tags = {}
-        for line in result.stdout.splitlines():
-            level, _, rest = line.partition(": ")
-            tags.setdefault(level, set()).add(rest.split()[1])
+        for level, tag in re.findall(r"^([A-Z]): talvenor(?: \w+)?: (\S+)", result.stdout, re.MULTILINE):
+            tags.setdefault(level, set()).add(tag)
         self.assertEqual(tags.keys() - {"I", "P"}, set(), report)
         self.assertLessEqual(tags.get("I", set()) | tags.get("P", set()), LINTIAN_TAGS_LEFT, report)
 
