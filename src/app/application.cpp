@@ -26,6 +26,7 @@ Application::Application(ApplicationParts parts)
       menu_bar_(*parts.menu_bar),
       arguments_(std::move(parts.arguments)),
       registry_(runtime_),
+      menu_clicks_(runtime_),
       window_menus_(runtime_),
       menus_([this](presentation::MenuActivation activation) {
         // Handled on a later turn of the loop, never inside the click.

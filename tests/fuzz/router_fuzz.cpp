@@ -120,7 +120,6 @@ struct Rig {
     // Ids counted from 1, not drawn at random, so that an input replays alike.
     resources.emplace([next = talvenor::commands::ResourceId{0}]() mutable { return ++next; });
     menus.emplace([](talvenor::presentation::MenuActivation) {});
-    clicks.emplace();
     // Windows closed, resized or made by the last input come back as they
     // were: a new runtime in the same place, which the families reach by
     // reference, with the same "main" window.
@@ -128,6 +127,7 @@ struct Rig {
     runtime.emplace();
     windows.emplace(*runtime, *resources);
     window_menus.emplace(*runtime);
+    clicks.emplace(*runtime);
     window = windows->open("main");
     webviews.clear_scripts();
     payloads.discard("main");
@@ -146,7 +146,7 @@ struct Rig {
   std::optional<talvenor::commands::EventBus> events{std::in_place, webviews};
   std::optional<talvenor::presentation::MenuRegistry> menus{std::in_place,
                                                             [](talvenor::presentation::MenuActivation) {}};
-  std::optional<talvenor::presentation::MenuClickChannels> clicks{std::in_place};
+  std::optional<talvenor::presentation::MenuClickChannels> clicks{std::in_place, *runtime};
   std::optional<talvenor::presentation::WindowMenus> window_menus{std::in_place, *runtime};
   talvenor::testing::InlineSpawner spawner;
   bridge::ChannelPayloadQueue payloads;

@@ -125,7 +125,7 @@ struct Rig {
   testing::FakeWindows windows{runtime, resources};
   EventBus events{webviews};
   presentation::MenuRegistry menus{[](presentation::MenuActivation) {}};
-  presentation::MenuClickChannels clicks;
+  presentation::MenuClickChannels clicks{runtime};
   presentation::WindowMenus window_menus{runtime};
   testing::InlineSpawner tasks;
   bridge::AccessAuthority access;

@@ -36,7 +36,7 @@ struct MenuCommands {
   commands::ResourceTables resources;
   std::vector<MenuActivation> posted;
   MenuRegistry menus{[this](MenuActivation activation) { posted.push_back(std::move(activation)); }};
-  MenuClickChannels clicks;
+  MenuClickChannels clicks{runtime};
   WindowMenus window_menus{runtime};
   commands::WindowRegistry windows{runtime};
   std::shared_ptr<MenuRoot> app_menu = MenuRoot::create(MenuEntryId("app"));
