@@ -77,6 +77,8 @@ class WebviewCommands(unittest.TestCase):
         self.assertNotIn("listener", [e["label"] for e in self.s.value("plugin:webview|get_all_webviews")])
         self.assertEqual(self.s.invoke("plugin:event|emit", {**emit, "payload": 2}), {"value": None})
         wait_for(lambda: {"label": "main", "payload": 2} in self.s.reported("heard"), what="the main page to hear")
+        # The closed page's report would travel on its own connection, which
+        # nothing orders after the main page's, so this waits.
         time.sleep(0.5)
         self.assertEqual(sorted((h["label"], h["payload"]) for h in self.s.reported("heard")),
                          [("listener", 1), ("main", 1), ("main", 2)])

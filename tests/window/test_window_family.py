@@ -145,7 +145,10 @@ class WindowCommands(unittest.TestCase):
         xdotool(display, "mousemove", "--window", str(self.window.id), "400", "120")
         xdotool(display, "mousedown", "1")
         try:
-            # The page's request reaches the window manager while the button is held.
+            # The page's request reaches the window manager while the button is
+            # held. The drag region's call is the page script's own, so no
+            # answer of it reaches the test, and the window manager's grab
+            # cannot be told from the program's: this waits.
             time.sleep(0.8)
             for _ in range(10):
                 xdotool(display, "mousemove_relative", "--", "15", "10")
