@@ -27,7 +27,9 @@
 #include "gtk/webview_automation.hpp"
 #include "gtk/webview_behaviours.hpp"
 #include "platform/profile_lock.hpp"
+#include "platform/thread_rules.hpp"
 #include "platform/task_queue.hpp"
+#include "bridge/page_protocol.hpp"
 
 namespace talvenor::platform::gtk {
 namespace {
@@ -146,6 +148,7 @@ class GtkShellRuntime final : public ShellRuntime {
   std::expected<WebViewId, std::string> create_webview(WebViewSpec wanted) override;
 
   void evaluate_script(WebViewId webview, std::string script) override {
+    expect_main_thread(*this);
     auto it = webviews_.find(webview);
     if (it == webviews_.end()) return;
     webkit_web_view_evaluate_javascript(it->second->view, script.data(), static_cast<gssize>(script.size()),
@@ -153,28 +156,40 @@ class GtkShellRuntime final : public ShellRuntime {
   }
 
   void close_window(WindowId window) override {
+    expect_main_thread(*this);
     auto it = windows_.find(window);
     if (it != windows_.end()) gtk_widget_destroy(GTK_WIDGET(it->second->window));
   }
 
   void set_dock_visibility(bool visible) override {
+    expect_main_thread(*this);
     // The nearest thing to a Dock icon here is the task bar entry.
     for (auto& [id, record] : windows_) gtk_window_set_skip_taskbar_hint(record->window, !visible);
   }
 
+  // Handing out a handle is where its main-thread rule is checked: the
+  // handle's own operations then run where it was handed out.
   NativeWindow* window(WindowId id) override {
+    expect_main_thread(*this);
     auto it = windows_.find(id);
     return it == windows_.end() ? nullptr : &*it->second->handle;
   }
 
   NativeWebView* webview(WebViewId id) override {
+    expect_main_thread(*this);
     auto it = webviews_.find(id);
     return it == webviews_.end() ? nullptr : &*it->second->handle;
   }
 
-  Screen& screen() override { return screen_; }
+  Screen& screen() override {
+    expect_main_thread(*this);
+    return screen_;
+  }
 
-  DataStores& data_stores() override { return contexts_; }
+  DataStores& data_stores() override {
+    expect_main_thread(*this);
+    return contexts_;
+  }
 
   UserFolders user_folders() const override { return desktop_user_folders("talvenor"); }
 
@@ -364,8 +379,9 @@ void dismiss_modal_dialogs() {
 }
 
 std::expected<WindowId, std::string> GtkShellRuntime::create_window(const WindowSpec& wanted) {
+  expect_main_thread(*this);
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  if (!widget) return std::unexpected("failed to create window");
+  if (!widget) return std::unexpected("GTK made no top-level window");
   auto record = std::make_unique<WindowRecord>();
   record->id = next_window_++;
   record->window = GTK_WINDOW(widget);
@@ -433,8 +449,9 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
 }
 
 std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpec wanted) {
+  expect_main_thread(*this);
   auto window = windows_.find(wanted.window);
-  if (window == windows_.end()) return std::unexpected("failed to create window");
+  if (window == windows_.end()) return std::unexpected("its window " + std::to_string(wanted.window) + " is gone");
 
   auto record = std::make_unique<WebViewRecord>();
   record->id = next_webview_++;
@@ -470,8 +487,10 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
     webkit_user_content_manager_add_script(manager, user_script);
     webkit_user_script_unref(user_script);
   }
-  webkit_user_content_manager_register_script_message_handler(manager, "ipc");
-  record->signals.connect(manager, "script-message-received::ipc", on_script_message, record.get());
+  webkit_user_content_manager_register_script_message_handler(
+      manager, std::string(bridge::protocol::ipc_message_handler).c_str());
+  const std::string message_signal = "script-message-received::" + std::string(bridge::protocol::ipc_message_handler);
+  record->signals.connect(manager, message_signal.c_str(), on_script_message, record.get());
 
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   if (wanted.user_agent) webkit_settings_set_user_agent(settings.get(), wanted.user_agent->c_str());
@@ -482,7 +501,7 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
                                             wanted.flags.controlled_by_automation ? TRUE : FALSE, nullptr));
   if (!view) {
     if (record->tracks_data_store) contexts_.release(record->data_store);
-    return std::unexpected("failed to create window");
+    return std::unexpected("WebKitGTK made no web view");
   }
   record->view = view;
   record->handle.emplace(view, GTK_WIDGET(window->second->content));

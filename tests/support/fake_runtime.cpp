@@ -47,6 +47,7 @@ void FakeRuntime::drain() {
 }
 
 std::expected<platform::WindowId, std::string> FakeRuntime::create_window(const platform::WindowSpec& wanted) {
+  platform::expect_main_thread(*this);
   log.push_back("create_window " + wanted.label);
   if (fail_window_creation) return std::unexpected("no display");
   windows.push_back(wanted);
@@ -57,6 +58,7 @@ std::expected<platform::WindowId, std::string> FakeRuntime::create_window(const 
 }
 
 std::expected<platform::WebViewId, std::string> FakeRuntime::create_webview(platform::WebViewSpec wanted) {
+  platform::expect_main_thread(*this);
   log.push_back("create_webview " + wanted.label);
   const auto id = static_cast<platform::WebViewId>(webviews.size() + 1);
   webviews.push_back({std::move(wanted), id});
@@ -65,10 +67,12 @@ std::expected<platform::WebViewId, std::string> FakeRuntime::create_webview(plat
 }
 
 void FakeRuntime::evaluate_script(platform::WebViewId webview, std::string script) {
+  platform::expect_main_thread(*this);
   scripts.emplace_back(webview, std::move(script));
 }
 
 void FakeRuntime::close_window(platform::WindowId window) {
+  platform::expect_main_thread(*this);
   log.push_back("close_window " + std::to_string(window));
   auto open = std::find(open_windows_.begin(), open_windows_.end(), window);
   if (open == open_windows_.end()) return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/shell_runtime.hpp"
+#include "platform/thread_rules.hpp"
 #include "support/fake_native.hpp"
 #include "presentation/menu_bar_host.hpp"
 
@@ -34,8 +35,15 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   void evaluate_script(platform::WebViewId webview, std::string script) override;
   void close_window(platform::WindowId window) override;
   void set_dock_visibility(bool visible) override;
-  platform::NativeWindow* window(platform::WindowId id) override { return native_window(id); }
-  platform::NativeWebView* webview(platform::WebViewId id) override { return native_webview(id); }
+  // As the real runtime does, handles are handed out on the main thread only.
+  platform::NativeWindow* window(platform::WindowId id) override {
+    platform::expect_main_thread(*this);
+    return native_window(id);
+  }
+  platform::NativeWebView* webview(platform::WebViewId id) override {
+    platform::expect_main_thread(*this);
+    return native_webview(id);
+  }
   platform::Screen& screen() override { return displays; }
   platform::DataStores& data_stores() override { return stores; }
   platform::UserFolders user_folders() const override { return folders; }

@@ -84,7 +84,10 @@ class Session(harness.Session):
         xdotool(self.display, "click", button)
 
     def settle(self, seconds=1.5):
-        """Lets a navigation that should not happen have its chance to."""
+        """Lets a navigation that should not happen have its chance to. No
+        event can stand in: a refused navigation, new window or download
+        leaves no trace the page or the window system could report, and a
+        later call or click is not ordered after the engine's decision."""
         time.sleep(seconds)
 
 

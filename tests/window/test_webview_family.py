@@ -99,6 +99,8 @@ class WebviewCommands(unittest.TestCase):
         self.assertEqual(self.s.invoke("plugin:event|emit", {**emit, "payload": 2}), {"value": None})
         wait_for(lambda: {"label": "main", "event": "ping", "payload": 2} in self.s.reported("heard"),
                  what="the main page to hear")
+        # The closed page's report would travel on its own connection, which
+        # nothing orders after the main page's, so this waits.
         time.sleep(0.5)
         self.assertEqual(sorted((h["label"], h["payload"]) for h in self.s.reported("heard") if h["event"] == "ping"),
                          [("listener", 1), ("main", 1), ("main", 2)])

@@ -191,7 +191,10 @@ class WindowCommands(unittest.TestCase):
     def test_a_press_in_a_drag_region_moves_the_window(self):
         display = self.s.display
         self.place_main_window()
-        # The page's request reaches the window manager while the button is held.
+        # The page's request reaches the window manager while the button is
+        # held. The drag region's call is the page script's own, so no
+        # answer of it reaches the test, and the window manager's grab
+        # cannot be told from the program's: this waits.
         self.drag_main_window(400, 120, (15, 10), lambda: time.sleep(0.8))
         wait_for(lambda: position_of(display, frame_of(display, self.window)) == {"x": 230, "y": 160},
                  what="the frame to follow the pointer")
