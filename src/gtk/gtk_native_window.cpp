@@ -310,13 +310,8 @@ void GtkNativeWindow::set_size_constraints(const SizeConstraints& constraints) {
 }
 
 void GtkNativeWindow::set_outer_position(LogicalPosition position) {
-  // A shown window goes to the device pixel asked for, odd ones at scale 2
-  // included; GTK places in whole logical pixels.
-  if (gtk_widget_get_mapped(GTK_WIDGET(window_))) {
-    const double scale = scale_factor();
-    if (x11_move_frame(native(), whole_pixels(position.x * scale), whole_pixels(position.y * scale))) return;
-  }
-  gtk_window_move(window_, whole_pixels(position.x), whole_pixels(position.y));
+  const double scale = scale_factor();
+  move_frame(whole_pixels(position.x * scale), whole_pixels(position.y * scale));
 }
 
 std::expected<void, std::string> GtkNativeWindow::set_cursor_icon(std::string_view css_name) {
@@ -441,6 +436,9 @@ DeviceRect GtkNativeWindow::device_frame() {
 }
 
 void GtkNativeWindow::move_frame(int x, int y) {
+  // A shown window goes to the device pixel asked for, odd ones at scale 2
+  // included; GTK places in whole logical pixels, and places a window not
+  // shown yet when it shows it.
   if (gtk_widget_get_mapped(GTK_WIDGET(window_)) && x11_move_frame(native(), x, y)) return;
   const double scale = scale_factor();
   gtk_window_move(window_, whole_pixels(x / scale), whole_pixels(y / scale));

@@ -1,6 +1,5 @@
 #include "gtk/x11_monitor_geometry.hpp"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #include <gdk/gdkx.h>
@@ -10,28 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "gtk/x11_properties.hpp"
+
 namespace talvenor::platform::gtk {
 namespace {
 
-struct XFreeDeleter {
-  void operator()(void* data) const { XFree(data); }
-};
-
 // A 32-bit property of the root window, as longs; empty when it is not set.
 std::vector<long> root_cardinals(GdkDisplay* display, const std::string& name) {
-  Display* x = GDK_DISPLAY_XDISPLAY(display);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  const int status =
-      XGetWindowProperty(x, DefaultRootWindow(x), gdk_x11_get_xatom_by_name_for_display(display, name.c_str()), 0,
-                         G_MAXLONG, False, XA_CARDINAL, &type, &format, &count, &after, &data);
-  const std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
-  if (status != Success || type != XA_CARDINAL || format != 32 || !data) return {};
-  const auto* values = reinterpret_cast<const long*>(data);
-  return {values, values + count};
+  return x11_cardinals(display, DefaultRootWindow(GDK_DISPLAY_XDISPLAY(display)), name.c_str());
 }
 
 DeviceRect rect_at(const std::vector<long>& values, std::size_t index) {

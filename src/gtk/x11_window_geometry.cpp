@@ -1,10 +1,12 @@
 #include "gtk/x11_window_geometry.hpp"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
 #include <chrono>
+#include <vector>
+
+#include "gtk/x11_properties.hpp"
 
 namespace talvenor::platform::gtk {
 namespace {
@@ -35,27 +37,13 @@ class ErrorTrap {
 };
 
 std::optional<FrameExtents> read_frame_extents(GdkWindow* window) {
-  Display* display = x_display_of(window);
-  const Atom atom = gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(window), frame_extents_atom);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  ErrorTrap trap(window);
-  const int status = XGetWindowProperty(display, GDK_WINDOW_XID(window), atom, 0, 4, False, XA_CARDINAL, &type,
-                                        &format, &count, &after, &data);
-  std::optional<FrameExtents> extents;
-  if (status == Success && type == XA_CARDINAL && format == 32 && count == 4 && data) {
-    // Format 32 arrives as longs, whatever their size.
-    const auto* values = reinterpret_cast<const long*>(data);
-    extents = FrameExtents{.left = static_cast<int>(values[0]),
-                           .right = static_cast<int>(values[1]),
-                           .top = static_cast<int>(values[2]),
-                           .bottom = static_cast<int>(values[3])};
-  }
-  if (data) XFree(data);
-  return extents;
+  const std::vector<long> values =
+      x11_cardinals(gdk_window_get_display(window), GDK_WINDOW_XID(window), frame_extents_atom);
+  if (values.size() != 4) return std::nullopt;
+  return FrameExtents{.left = static_cast<int>(values[0]),
+                      .right = static_cast<int>(values[1]),
+                      .top = static_cast<int>(values[2]),
+                      .bottom = static_cast<int>(values[3])};
 }
 
 }  // namespace
