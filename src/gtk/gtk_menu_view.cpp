@@ -65,6 +65,9 @@ struct MenuView::Item {
   GtkImage* image = nullptr;    // icon entries only
   std::optional<std::string> accelerator;
   std::unique_ptr<MenuView> submenu;
+  // Set while the item is made to show the model: GTK reports a check mark
+  // set in code as an activation, which is no click.
+  bool showing_model = false;
   SignalConnections signals;
   presentation::MenuSubscription subscription;  // dropped first
 
@@ -103,8 +106,13 @@ struct MenuView::Item {
         break;
       case MenuChange::checked:
         if (entry->kind() == MenuEntryKind::check) {
+          // gtk_check_menu_item_set_active emits "activate" when the mark
+          // changes; taken as a click, it would invert the model again, whose
+          // change sets the mark again, without end.
+          showing_model = true;
           gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget),
                                          static_cast<const presentation::CheckMenuEntry&>(*entry).checked());
+          showing_model = false;
         }
         break;
       case MenuChange::accelerator:
@@ -120,6 +128,7 @@ struct MenuView::Item {
 
   static void on_activate(GtkMenuItem*, gpointer data) {
     const auto* item = static_cast<const Item*>(data);
+    if (item->showing_model) return;
     // Held here: what the handler does may rebuild the menu and drop the item.
     const std::shared_ptr<MenuEntry> entry = item->entry;
     const MenuViewHandlers& handlers = *item->handlers;

@@ -9,7 +9,10 @@ import json
 import os
 import unittest
 
+from Xlib import X
+
 import harness
+import scripted_page
 import test_menu_bar as menu_bar
 
 GRANTED_BINARY = os.environ["TALVENOR_FAMILIES_E2E_BINARY"]
@@ -171,6 +174,150 @@ class Granted(unittest.TestCase):
 def clicks(server):
     with server.lock:
         return [json.loads(r["value"][0]) for r in server.reports if r.get("name") == ["click"]]
+
+
+# The scripted page, with a channel that reports each menu click it hears as
+# "click" {label, message} (a channel dropped, its entry's click channel
+# replaced, sends an end instead).
+CLICKS = """<script>
+actions.clicks = async () => '__CHANNEL__:' + internals.transformCallback(
+  ({message, end}) => end || report('click', {label, message}));
+</script>"""
+
+CHECKED, SENSITIVE = 4, 24  # accessibility state bits
+
+
+def square(red, green, blue, size=16):
+    return {"rgba": [red, green, blue, 255] * (size * size), "width": size, "height": size}
+
+
+class MenuCommandsShownAndNot(unittest.TestCase):
+    """Every menu command on a menu shown in a menu bar and on one that is
+    not, checked over the accessibility bus and the X server as well as by
+    the answers; shown menus changed and replaced while open; two windows
+    changing menus at once. One run of the program for all of it, whose
+    standard error must stay free of toolkit complaints throughout."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.s, cls.window = scripted_page.start_for(
+            cls, body=CLICKS, pages={"/second": scripted_page.page("Second", CLICKS)}, binary=GRANTED_BINARY)
+        cls.menus = menu_bar.Menus(cls.s.shell, cls.s.display)
+        cls.handler = {"main": cls.s.run("clicks")}
+
+    def tearDown(self):
+        self.assertEqual(harness.toolkit_complaints(self.s.shell.stderr()), [])
+
+    # Calls, failing at once when the program has gone.
+
+    def alive(self):
+        if self.s.shell.process.poll() is not None:
+            tail = "\n".join(self.s.shell.stderr().splitlines()[-40:])
+            raise AssertionError(f"the program ended with status {self.s.shell.process.returncode}:\n{tail}")
+        return True
+
+    def outcome(self, step_id):
+        def done():
+            self.alive()
+            return next((d for d in self.s.reported("done") if d["id"] == step_id), None)
+        return harness.wait_for(done, what=f"step {step_id}")["result"]
+
+    def call(self, command, args=None, label="main"):
+        outcome = self.outcome(self.s.send("invoke", label, command=command, args=args or {}))
+        if "error" in outcome:
+            raise AssertionError(f"{command} {args}: {outcome['error']}")
+        return outcome["value"]
+
+    def menu(self, command, **args):
+        return self.call("plugin:menu|" + command, args)
+
+    def new(self, kind, **options):
+        return self.menu("new", kind=kind, options=options)
+
+    def child(self, menu, id):
+        rid, _, kind = self.menu("get", rid=menu, kind="Menu", id=id)
+        return rid, kind
+
+    def clicked(self):
+        return [c["message"] for c in self.s.reported("click")]
+
+    # What the accessibility bus and the X server show.
+
+    def bar(self, title="Talvenor"):
+        frame = harness.wait_for(lambda: next((f for f in self.menus.windows() if f.text() == title), None),
+                                 what=f"the window {title} on the accessibility bus")
+        return harness.wait_for(lambda: frame.find("menu bar"), what=f"the menu bar of {title}")
+
+    def node(self, *path, title="Talvenor"):
+        """The accessible at the path of texts from the window's menu bar."""
+        node = self.bar(title)
+        for text in path:
+            node = next((child for child in node.children() if child.text() == text), None)
+            if node is None:
+                return None
+        return node
+
+    def texts(self, *path, title="Talvenor"):
+        node = self.node(*path, title=title)
+        return None if node is None else [child.text() for child in node.children()]
+
+    def shows(self, predicate, what):
+        harness.wait_for(lambda: self.alive() and predicate(), what=what)
+
+    def popup_windows(self):
+        """The pop-up menus mapped on the X screen, by their origin."""
+        display = self.s.display
+        kind = display.x.intern_atom("_NET_WM_WINDOW_TYPE")
+        popup = display.x.intern_atom("_NET_WM_WINDOW_TYPE_POPUP_MENU")
+        found = []
+        display.x.sync()
+        for window in display.x.screen().root.query_tree().children:
+            try:
+                types = window.get_full_property(kind, 0)
+                if types and popup in types.value and window.get_attributes().map_state == X.IsViewable:
+                    found.append(display.root_geometry(window)[:2])
+            except Exception:  # gone while we looked
+                pass
+        return found
+
+    def colour_at(self, node, colour):
+        """Whether the entry, shown on screen, has a pixel of the colour."""
+        x, y, width, height = node.extents()
+        image = self.s.display.x.screen().root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        red, green, blue = colour
+        return any(data[i + 2] == red and data[i + 1] == green and data[i] == blue
+                   for i in range(0, len(data) - 3, 4))
+
+    # The cases.
+
+    def test_a_check_mark_set_by_the_page_on_a_shown_entry_and_on_one_in_no_menu(self):
+        # The issue's crash: set_checked on a check entry shown in the menu bar.
+        handler = self.handler["main"]
+        loose, _ = self.new("Check", id="loose", text="Loose", checked=False)
+        self.assertIsNone(self.menu("set_checked", rid=loose, checked=True))
+        self.assertTrue(self.menu("is_checked", rid=loose))
+        for install in ("set_as_app_menu", "set_as_window_menu"):
+            with self.subTest(install):
+                menu, _ = self.new("Menu", items=[{"text": "Tools", "items": [
+                    {"id": "grid", "text": "Show grid", "checked": False, "handler": handler},
+                    {"id": "hello", "text": "Say hello", "handler": handler}]}])
+                self.menu(install, rid=menu)
+                self.shows(lambda: self.texts() == ["Tools"], "the page's menu bar")
+                grid, _ = self.child(menu, "grid")
+                before = len(self.clicked())
+                for checked in (True, False, True):
+                    self.assertIsNone(self.menu("set_checked", rid=grid, checked=checked))
+                    self.assertEqual(self.menu("is_checked", rid=grid), checked)
+                    self.shows(lambda: self.node("Tools", "Show grid").has_state(CHECKED) == checked,
+                               f"the mark {checked} over the accessibility bus")
+                # A mark set in code is no click.
+                self.assertEqual(len(self.clicked()), before)
+                self.menus.choose("Tools", "Show grid")
+                self.shows(lambda: len(self.clicked()) == before + 1, "the click")
+                self.assertEqual(self.clicked()[-1], "grid")
+                self.assertFalse(self.menu("is_checked", rid=grid))
+                self.shows(lambda: not self.node("Tools", "Show grid").has_state(CHECKED), "the mark cleared")
 
 
 if __name__ == "__main__":
