@@ -3,6 +3,7 @@ the shell process, seen the way a user and the window system see them."""
 
 import http.server
 import os
+import re
 import shutil
 import signal
 import socket
@@ -15,6 +16,24 @@ import urllib.parse
 from Xlib import X, display as xdisplay, protocol
 
 DEFAULT_TIMEOUT = 20.0
+
+# A critical or a warning the toolkit's libraries log through GLib, as in
+# "(talvenor:123): Gtk-CRITICAL **: 10:00:00.000: gtk_widget_…". Each means
+# a toolkit object was misused (often one already released), so no run of the
+# program may print one.
+TOOLKIT_COMPLAINT = re.compile(r"(?<![\w-])(Gtk|GLib|GLib-GObject|Gdk|Atk|Pango)-(CRITICAL|WARNING) \*\*")
+
+# Complaints proven to come from outside our code, each with the proof; none
+# so far.
+ALLOWED_TOOLKIT_COMPLAINTS = []
+
+
+def toolkit_complaints(text):
+    """The lines of a program's standard error where GTK, GLib, GDK, ATK or
+    Pango complain, less the allowed ones."""
+    return [line for line in text.splitlines()
+            if TOOLKIT_COMPLAINT.search(line)
+            and not any(re.search(allowed, line) for allowed in ALLOWED_TOOLKIT_COMPLAINTS)]
 
 
 def wait_for(predicate, timeout=DEFAULT_TIMEOUT, interval=0.05, what="condition"):
@@ -252,6 +271,8 @@ class Shell:
             raise AssertionError("the program did not end")
 
     def stop(self):
+        """Ends the program if it still runs; then its standard error must
+        hold no toolkit critical or warning."""
         if self.process and self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
@@ -259,9 +280,13 @@ class Shell:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        if self.process:
+        if self.process and not self.stderr_file.closed:
+            complaints = toolkit_complaints(self.stderr())
             self.stderr_file.close()
             self.stdout_file.close()
+            if complaints:
+                raise AssertionError("the program's standard error holds toolkit complaints:\n"
+                                     + "\n".join(complaints))
 
     def stderr(self):
         self.stderr_file.seek(0)
@@ -275,7 +300,11 @@ class Shell:
         return self.start()
 
     def __exit__(self, *exc):
-        self.stop()
+        try:
+            self.stop()
+        except AssertionError:
+            if exc[0] is None:  # else the failure already on its way is reported
+                raise
 
 
 class Session:
@@ -304,13 +333,20 @@ class Session:
         return self
 
     def __exit__(self, *exc):
+        complaints = None
         if self.shell:
-            self.shell.stop()
+            try:
+                self.shell.stop()
+            except AssertionError as error:  # reported once the rest is ended
+                complaints = error
             cleanup(self.shell.home)
         if self.display:
             self.display.__exit__(*exc)
         if self.server:
             self.server.__exit__(*exc)
+        # A failure already on its way is the one to report.
+        if complaints and exc[0] is None:
+            raise complaints
 
 
 def xdotool(display, *args):
