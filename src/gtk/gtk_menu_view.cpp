@@ -1,5 +1,6 @@
 #include "gtk/gtk_menu_view.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -154,6 +155,15 @@ MenuView::~MenuView() = default;
 void MenuView::clear() {
   std::vector<GtkWidget*> widgets;
   for (const auto& item : items_) widgets.push_back(item->widget);
+  // A menu bar whose open entry goes stays active, holding the pointer and
+  // the keyboard with no menu open, and the application's windows then take
+  // no click, key or close request. Close the bar's menus first, as a click
+  // elsewhere does. (An open submenu or pop-up that loses its selected entry
+  // stays open and working: GTK deselects the entry as it goes.)
+  GtkWidget* selected = gtk_menu_shell_get_selected_item(shell_);
+  if (GTK_IS_MENU_BAR(shell_) && selected && std::ranges::find(widgets, selected) != widgets.end()) {
+    gtk_menu_shell_deactivate(shell_);
+  }
   // Handlers and subscriptions go before the widgets they watch.
   items_.clear();
   for (GtkWidget* widget : widgets) gtk_widget_destroy(widget);
