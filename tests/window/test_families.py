@@ -7,7 +7,10 @@ the page stored."""
 
 import json
 import os
+import threading
 import unittest
+
+import dbus
 
 from Xlib import X
 
@@ -206,6 +209,7 @@ class MenuCommandsShownAndNot(unittest.TestCase):
         cls.handler = {"main": cls.s.run("clicks")}
 
     def tearDown(self):
+        self.alive()
         self.assertEqual(harness.toolkit_complaints(self.s.shell.stderr()), [])
 
     # Calls, failing at once when the program has gone.
@@ -280,6 +284,24 @@ class MenuCommandsShownAndNot(unittest.TestCase):
                 pass
         return found
 
+    def held(self):
+        """Whether a client holds the pointer or the keyboard, as an open
+        menu does: asks the X server for both, and lets them go again."""
+        x = self.s.display.x
+        root = x.screen().root
+        pointer = root.grab_pointer(False, X.ButtonPressMask, X.GrabModeAsync, X.GrabModeAsync,
+                                    X.NONE, X.NONE, X.CurrentTime)
+        keyboard = root.grab_keyboard(False, X.GrabModeAsync, X.GrabModeAsync, X.CurrentTime)
+        x.ungrab_pointer(X.CurrentTime)
+        x.ungrab_keyboard(X.CurrentTime)
+        x.sync()
+        return pointer != X.GrabSuccess or keyboard != X.GrabSuccess
+
+    def closed(self, what):
+        """No menu shows on the screen, and nothing holds the pointer or the
+        keyboard any more."""
+        self.shows(lambda: self.popup_windows() == [] and not self.held(), what)
+
     def colour_at(self, node, colour):
         """Whether the entry, shown on screen, has a pixel of the colour."""
         x, y, width, height = node.extents()
@@ -319,6 +341,341 @@ class MenuCommandsShownAndNot(unittest.TestCase):
                 self.assertFalse(self.menu("is_checked", rid=grid))
                 self.shows(lambda: not self.node("Tools", "Show grid").has_state(CHECKED), "the mark cleared")
 
+
+    def test_text_enabled_state_shortcut_and_icon_of_entries_shown_and_in_no_menu(self):
+        handler = self.handler["main"]
+        red, green = (255, 0, 0), (0, 160, 0)
+        for shown in (False, True):
+            with self.subTest(shown=shown):
+                menu, _ = self.new("Menu", items=[{"id": "f-group", "text": "Fields", "items": [
+                    {"id": "f-plain", "text": "Plain", "handler": handler},
+                    {"id": "f-check", "text": "Check", "checked": False, "handler": handler},
+                    {"id": "f-icon", "text": "Icon", "icon": square(*red), "handler": handler},
+                    {"id": "f-sub", "text": "Sub", "items": [{"text": "Deep"}]},
+                    {"item": "Copy"}]}])
+                if shown:
+                    self.menu("set_as_window_menu", rid=menu)
+                    self.shows(lambda: self.texts() == ["Fields"], "the menu bar")
+                    self.assertEqual(self.texts("Fields"), ["Plain", "Check", "Icon", "Sub", "Copy"])
+                group = self.child(menu, "f-group")
+                entries = [self.child(menu, id) for id in ("f-plain", "f-check", "f-icon", "f-sub")]
+                copy = self.menu("items", rid=group[0], kind="Submenu")[4]
+                self.assertEqual(copy[2], "Predefined")
+
+                # Texts, shown without the mnemonic marks.
+                for number, (rid, kind) in enumerate([*entries, copy[::2]]):
+                    self.assertIsNone(self.menu("set_text", rid=rid, kind=kind, text=f"&Entry {number} && co"))
+                    self.assertEqual(self.menu("text", rid=rid, kind=kind), f"&Entry {number} && co")
+                self.menu("set_text", rid=group[0], kind=group[1], text="F&ields")
+                if shown:
+                    self.shows(lambda: self.texts("Fields") == [f"Entry {n} & co" for n in range(5)],
+                               "the new texts")
+
+                # Enabled state: off, then on again.
+                for enabled in (False, True):
+                    for rid, kind in [group, *entries]:
+                        self.assertIsNone(self.menu("set_enabled", rid=rid, kind=kind, enabled=enabled))
+                        self.assertEqual(self.menu("is_enabled", rid=rid, kind=kind), enabled)
+                    if shown:
+                        self.shows(lambda: all(node.has_state(SENSITIVE) == enabled
+                                               for node in [self.node("Fields"), *self.node("Fields").children()[:4]]),
+                                   f"the entries enabled {enabled}")
+                self.assertEqual(self.menu("is_enabled", rid=copy[0], kind="Predefined"), True)
+
+                # Shortcuts: set, changed, cleared; a shown one works from the keyboard.
+                plain = entries[0]
+                for chord, shown_as in (("CmdOrCtrl+Shift+K", "<Primary><Shift>k"),
+                                        ("Alt+F7", "<Alt>F7"), (None, "")):
+                    self.assertIsNone(self.menu("set_accelerator", rid=plain[0], kind=plain[1], accelerator=chord))
+                    if shown:
+                        self.shows(lambda: self.node("Fields", "Entry 0 & co").shortcut() == shown_as,
+                                   f"the shortcut {shown_as}")
+                    if shown and chord == "CmdOrCtrl+Shift+K":
+                        before = len(self.clicked())
+                        menu_bar.press(self.s.display, self.window, "ctrl+shift+k")
+                        self.shows(lambda: self.clicked()[before:] == ["f-plain"], "the shortcut's click")
+
+                # The icon: changed, then taken away.
+                icon = entries[2]
+                if shown:
+                    opened = self.menus.open("Fields")
+                    entry = harness.wait_for(lambda: self.menus._showing(opened, "Entry 2 & co"),
+                                             what="the icon entry on screen")
+                    self.shows(lambda: self.colour_at(entry, red), "the red icon")
+                for picture, colour in ((square(*green), green), (None, None)):
+                    self.assertIsNone(self.menu("set_icon", rid=icon[0], kind="Icon", icon=picture))
+                    if shown:
+                        self.shows(lambda: self.colour_at(entry, colour) if colour else
+                                   not self.colour_at(entry, green), f"the icon {colour}")
+                        self.assertFalse(self.colour_at(entry, red))
+                if shown:
+                    harness.xdotool(self.s.display, "key", "Escape")
+
+                # What the kinds do not take.
+                self.assertIn("Unexpected menu kind",
+                              self.s.invoke("plugin:menu|set_enabled", {"rid": copy[0], "kind": "Predefined",
+                                                                       "enabled": False})["error"])
+                self.assertIn("Unexpected menu kind",
+                              self.s.invoke("plugin:menu|set_icon", {"rid": plain[0], "kind": "MenuItem",
+                                                                    "icon": None})["error"])
+
+    def test_entries_added_and_removed_in_shown_menus_and_in_no_menu(self):
+        for shown in (False, True):
+            with self.subTest(shown=shown):
+                menu, _ = self.new("Menu", items=[{"id": "s-group", "text": "Structure", "items": [
+                    {"id": "s-a", "text": "A"}, {"id": "s-b", "text": "B"}]}])
+                if shown:
+                    self.menu("set_as_window_menu", rid=menu)
+                group, _ = self.child(menu, "s-group")
+                a = self.child(menu, "s-a")
+
+                def expect(texts):
+                    ids = [item[1] for item in self.menu("items", rid=group, kind="Submenu")]
+                    self.assertEqual(ids, ["s-" + text.lower() for text in texts])
+                    if shown:
+                        self.shows(lambda: self.texts("Structure") == texts, f"the entries {texts}")
+
+                expect(["A", "B"])
+                self.menu("append", rid=group, kind="Submenu", items=[{"id": "s-c", "text": "C"}])
+                expect(["A", "B", "C"])
+                self.menu("prepend", rid=group, kind="Submenu", items=[{"id": "s-z", "text": "Z"}])
+                expect(["Z", "A", "B", "C"])
+                self.menu("insert", rid=group, kind="Submenu", position=2,
+                          items=[{"id": "s-y", "text": "Y"}, {"id": "s-x", "text": "X"}])
+                expect(["Z", "A", "Y", "X", "B", "C"])
+                self.menu("insert", rid=group, kind="Submenu", position=99, items=[{"id": "s-w", "text": "W"}])
+                expect(["Z", "A", "Y", "X", "B", "C", "W"])
+                self.assertIsNone(self.menu("remove", rid=group, kind="Submenu", item=list(a)))
+                expect(["Z", "Y", "X", "B", "C", "W"])
+                self.assertEqual(self.menu("remove_at", rid=group, kind="Submenu", position=0)[1:], ["s-z", "MenuItem"])
+                expect(["Y", "X", "B", "C", "W"])
+                self.assertIsNone(self.menu("remove_at", rid=group, kind="Submenu", position=5))
+                self.assertEqual(self.s.invoke("plugin:menu|remove", {"rid": group, "kind": "Submenu", "item": list(a)}),
+                                 {"error": "menu error: This menu item is not a child of this `Menu` or `Submenu`"})
+                # One node twice, and a submenu shown in itself refused.
+                self.menu("append", rid=group, kind="Submenu", items=[list(a), list(a)])
+                expect(["Y", "X", "B", "C", "W", "A", "A"])
+                self.assertEqual(self.s.invoke("plugin:menu|append", {"rid": group, "kind": "Submenu",
+                                                                      "items": [[group, "Submenu"]]}),
+                                 {"error": "menu error: Adding this submenu would create a cycle; "
+                                           "a submenu cannot contain itself"})
+                # The bar itself: a second menu, then the first one taken out.
+                self.menu("append", rid=menu, kind="Menu", items=[{"id": "s-more", "text": "More", "items": []}])
+                if shown:
+                    self.shows(lambda: self.texts() == ["Structure", "More"], "two menus")
+                self.assertEqual(self.menu("remove_at", rid=menu, kind="Menu", position=0)[1], "s-group")
+                if shown:
+                    self.shows(lambda: self.texts() == ["More"], "the second menu alone")
+                # The removed group lives on for the page.
+                self.menu("remove_at", rid=group, kind="Submenu", position=0)
+                self.assertEqual(len(self.menu("items", rid=group, kind="Submenu")), 6)
+
+
+    def popup_entries(self):
+        """The entries of the one pop-up menu showing, as accessibles."""
+        shown = [w for w in self.menus.windows() if w.role() == "window" and w.has_state(menu_bar.Accessible.SHOWING)]
+        menu = shown[0].find("menu", 1) if len(shown) == 1 else None
+        return None if menu is None else menu.children()
+
+    def popup_texts(self):
+        entries = self.popup_entries()
+        return None if entries is None else [entry.text() for entry in entries]
+
+    def test_pop_up_menus_changed_and_replaced_while_open(self):
+        handler = self.handler["main"]
+        shared, _ = self.new("Check", id="p-shared", text="Shared mark", checked=False, handler=handler)
+        bar, _ = self.new("Menu", items=[{"text": "Popups", "items": [[shared, "Check"]]}])
+        self.menu("set_as_window_menu", rid=bar)
+        popup, _ = self.new("Menu", items=[[shared, "Check"], {"id": "p-plain", "text": "Pop plain", "handler": handler},
+                                           {"id": "p-sub", "text": "Pop sub", "items": [{"text": "Deep"}]}])
+        plain, sub = self.child(popup, "p-plain"), self.child(popup, "p-sub")
+        x, y = self.s.display.root_geometry(self.window)[:2]
+
+        self.assertIsNone(self.menu("popup", rid=popup, kind="Menu", at={"Logical": {"x": 40, "y": 60}}))
+        self.shows(lambda: self.popup_windows() == [(x + 40, y + 60)], "the pop-up where the page asked")
+        self.shows(lambda: self.popup_texts() == ["Shared mark", "Pop plain", "Pop sub"], "the pop-up's entries")
+        # Changed while open: the shared entry in the pop-up and the bar alike.
+        self.menu("set_checked", rid=shared, checked=True)
+        self.shows(lambda: self.popup_entries()[0].has_state(CHECKED), "the mark in the pop-up")
+        self.shows(lambda: self.node("Popups", "Shared mark").has_state(CHECKED), "the mark in the bar")
+        self.menu("set_text", rid=plain[0], kind=plain[1], text="Renamed")
+        self.menu("remove", rid=popup, kind="Menu", item=list(sub))
+        self.shows(lambda: self.popup_texts() == ["Shared mark", "Renamed"], "the changed pop-up")
+        before = len(self.clicked())
+        self.menus._click(self.popup_entries()[1])
+        self.shows(lambda: self.clicked()[before:] == ["p-plain"], "the pop-up's click")
+        self.closed("the pop-up to close")
+
+        # Replaced while open, by itself elsewhere and by another at the pointer.
+        self.menu("popup", rid=popup, kind="Menu", at={"Physical": {"x": 10, "y": 20}})
+        self.shows(lambda: self.popup_windows() == [(x + 10, y + 20)], "the pop-up at its physical place")
+        harness.xdotool(self.s.display, "mousemove", "--sync", str(x + 300), str(y + 200))
+        other, _ = self.new("Menu", items=[{"text": "Other"}, [sub[0], "Submenu"]])
+        self.menu("popup", rid=other, kind="Menu")
+        self.shows(lambda: self.popup_texts() == ["Other", "Pop sub"], "the other pop-up")
+        self.shows(lambda: [(abs(px - x - 300) <= 1, abs(py - y - 200) <= 1) for px, py in self.popup_windows()]
+                   == [(True, True)], "one pop-up, at the pointer")
+        harness.xdotool(self.s.display, "key", "Escape")
+        self.closed("the pop-up to close")
+        self.assertEqual(self.s.invoke("plugin:menu|popup", {"rid": other, "kind": "Menu", "window": "nowhere"}),
+                         {"error": "window `nowhere` not found"})
+
+    def test_a_menu_open_in_the_bar_changed_and_replaced_under_the_user(self):
+        handler = self.handler["main"]
+        first, _ = self.new("Menu", items=[
+            {"id": "o-group", "text": "Open", "items": [
+                {"id": "o-a", "text": "Alpha", "handler": handler},
+                {"id": "o-b", "text": "Beta", "checked": False, "handler": handler},
+                {"id": "o-inner", "text": "Inner", "items": [{"id": "o-deep", "text": "Deep", "handler": handler}]}]},
+            {"text": "Other", "items": [{"text": "Gamma"}]}])
+        self.menu("set_as_window_menu", rid=first)
+        self.shows(lambda: self.texts() == ["Open", "Other"], "the page's menu bar")
+        group, a, b, inner = (self.child(first, id) for id in ("o-group", "o-a", "o-b", "o-inner"))
+
+        # The submenu open while its entries change, go and come.
+        opened = self.menus.open("Open")
+        harness.wait_for(lambda: self.menus._showing(opened, "Alpha"), what="the open menu")
+        self.menu("set_text", rid=a[0], kind=a[1], text="Alpha 2")
+        self.menu("set_checked", rid=b[0], checked=True)
+        self.menu("set_enabled", rid=a[0], kind=a[1], enabled=False)
+        self.menu("set_accelerator", rid=a[0], kind=a[1], accelerator="CmdOrCtrl+J")
+        self.shows(lambda: self.node("Open", "Beta").has_state(CHECKED)
+                   and not self.node("Open", "Alpha 2").has_state(SENSITIVE), "the open entries changed")
+        self.menu("remove", rid=group[0], kind="Submenu", item=list(a))
+        self.menu("insert", rid=group[0], kind="Submenu", position=0, items=[{"id": "o-new", "text": "New"}])
+        self.shows(lambda: self.texts("Open") == ["New", "Beta", "Inner"], "the open menu's new entries")
+        self.shows(lambda: len(self.popup_windows()) == 1, "the menu still open")
+
+        # An inner submenu open, then taken out of the open menu.
+        self.menus._click(harness.wait_for(lambda: self.menus._showing(self.node("Open"), "Inner"),
+                                           what="Inner on screen"))
+        self.shows(lambda: len(self.popup_windows()) == 2, "the inner submenu open")
+        self.menu("remove", rid=group[0], kind="Submenu", item=list(inner))
+        self.shows(lambda: self.texts("Open") == ["New", "Beta"], "the inner submenu gone")
+        self.shows(lambda: len(self.popup_windows()) == 1, "the inner pop-up gone, its menu still open")
+        harness.xdotool(self.s.display, "key", "Escape", "Escape")
+        self.closed("the menus closed from the keyboard")
+
+        # The whole bar replaced while a submenu is open; the new one works.
+        second, _ = self.new("Menu", items=[{"text": "Replaced", "items": [
+            {"id": "o-after", "text": "After", "handler": handler}]}])
+        self.menus.open("Other")
+        self.menu("set_as_window_menu", rid=second)
+        self.shows(lambda: self.texts() == ["Replaced"], "the new menu bar")
+        self.closed("no menu left open, nothing held")
+        before = len(self.clicked())
+        self.menus.choose("Replaced", "After")
+        self.shows(lambda: self.clicked()[before:] == ["o-after"], "a click in the new menu")
+
+        # The open menu itself taken out of the bar.
+        self.menus.open("Replaced")
+        self.assertEqual(self.menu("remove_at", rid=second, kind="Menu", position=0)[2], "Submenu")
+        self.shows(lambda: self.texts() == [], "an empty menu bar")
+        self.closed("no menu left open, nothing held")
+        # The page's removed nodes still answer.
+        self.assertEqual(self.menu("text", rid=inner[0], kind=inner[1]), "Inner")
+        self.assertTrue(self.menu("is_checked", rid=b[0]))
+
+    def test_two_windows_change_shared_menus_and_their_own_at_once(self):
+        s = self.s
+        self.assertEqual(s.invoke("plugin:webview|create_webview_window", {"options": {
+            "label": "second", "title": "Second", "url": f"http://127.0.0.1:{E2E_PORT}/second"}}), {"value": None})
+        s.wait_ready("second")
+        shared, _ = self.new("Menu", items=[{"id": "t-group", "text": "Shared", "items": [
+            {"id": "t-plain", "text": "Plain"}, {"id": "t-check", "text": "Mark", "checked": False}]}])
+        own, _ = self.new("Menu", items=[{"text": "Main's own"}])
+        # Shown in both windows: the main window's own menu and the
+        # application's, which the second window shows.
+        self.menu("set_as_window_menu", rid=shared)
+        self.menu("set_as_app_menu", rid=shared)
+        self.shows(lambda: self.texts(title="Second") == ["Shared"] and self.texts() == ["Shared"], "both bars")
+
+        def second(command, **args):
+            return self.call("plugin:menu|" + command, args, label="second")
+
+        # The second page learns the shared menu as the application menu its
+        # own replaced, and puts it back.
+        decoy, _ = second("new", kind="Menu", options={"items": [{"text": "Decoy"}]})
+        theirs = second("set_as_app_menu", rid=decoy)[0]
+        second("set_as_app_menu", rid=theirs)
+        other, _ = second("new", kind="Menu", options={"items": [{"text": "Second's own"}]})
+        refs = {}
+        for label, menu in (("main", shared), ("second", theirs)):
+            items = self.call("plugin:menu|get", {"rid": menu, "kind": "Menu", "id": "t-group"}, label)
+            refs[label] = {"menu": menu, "group": items[0]}
+            for id in ("t-plain", "t-check"):
+                refs[label][id] = self.call("plugin:menu|get", {"rid": menu, "kind": "Menu", "id": id}, label)[0]
+
+        def ops(label, own_menu, install):
+            r = refs[label]
+            for round in range(12):
+                yield "set_text", {"rid": r["t-plain"], "kind": "MenuItem", "text": f"{label} {round}"}
+                yield "set_checked", {"rid": r["t-check"], "checked": round % 2 == 0}
+                yield "append", {"rid": r["group"], "kind": "Submenu", "items": [{"text": f"{label} extra"}]}
+                yield "set_enabled", {"rid": r["t-plain"], "kind": "MenuItem", "enabled": round % 3 != 0}
+                yield "set_accelerator", {"rid": r["t-plain"], "kind": "MenuItem",
+                                          "accelerator": f"CmdOrCtrl+F{round % 9 + 1}"}
+                yield install, {"rid": own_menu if round % 2 else r["menu"]}
+                yield "remove_at", {"rid": r["group"], "kind": "Submenu", "position": 2}
+                yield "items", {"rid": r["group"], "kind": "Submenu"}
+
+        # The two pages' calls all in flight at once, while the bars are read
+        # over the accessibility bus.
+        steps = []
+        for main_op, second_op in zip(ops("main", own, "set_as_window_menu"), ops("second", other, "set_as_app_menu")):
+            for label, (command, args) in (("main", main_op), ("second", second_op)):
+                steps.append((command, s.send("invoke", label, command="plugin:menu|" + command, args=args)))
+        reading = True
+
+        def read():
+            while reading:
+                for title in ("Talvenor", "Second"):
+                    try:
+                        node = self.bar(title)
+                        for menu in node.children():
+                            [entry.has_state(CHECKED) for entry in menu.children()]
+                    except (dbus.DBusException, AssertionError):
+                        pass  # nodes gone while read
+        reader = threading.Thread(target=read)
+        reader.start()
+        try:
+            for command, step in steps:
+                outcome = self.outcome(step)
+                self.assertNotIn("error", outcome, command)
+        finally:
+            reading = False
+            reader.join()
+
+        # Both windows show the shared menu again, as the model has it.
+        self.menu("set_as_window_menu", rid=shared)
+        second("set_as_app_menu", rid=theirs)
+        model = self.menu("items", rid=refs["main"]["group"], kind="Submenu")
+        self.assertEqual([item[1:] for item in model[:2]], [["t-plain", "MenuItem"], ["t-check", "Check"]])
+        texts = [self.menu("text", rid=rid, kind=kind) for rid, _, kind in model]
+        checked = self.menu("is_checked", rid=refs["main"]["t-check"])
+        for title in ("Talvenor", "Second"):
+            self.shows(lambda: self.texts("Shared", title=title) == texts, f"the shared entries in {title}")
+            self.assertEqual(self.node("Shared", "Mark", title=title).has_state(CHECKED), checked)
+
+        # The application menu replaced while open in the second window.
+        opened = self.node(title="Second").children()[0]
+        self.menus._click(opened)
+        self.shows(lambda: opened.has_state(menu_bar.Accessible.SELECTED), "the shared menu open in Second")
+        following, _ = self.new("Menu", items=[{"text": "Following"}])
+        self.menu("set_as_app_menu", rid=following)
+        self.shows(lambda: self.texts(title="Second") == ["Following"], "the new application menu in Second")
+        self.closed("the open menu closed, nothing held")
+
+        # The second window closed with its calls in flight.
+        window = self.s.display.viewable_windows("Second")[0]
+        for round in range(10):
+            s.send("invoke", "second", command="plugin:menu|set_text",
+                   args={"rid": refs["second"]["t-plain"], "kind": "MenuItem", "text": f"closing {round}"})
+            s.send("invoke", "second", command="plugin:menu|set_as_window_menu", args={"rid": other})
+        self.s.display.send_delete(window)
+        self.shows(lambda: not self.s.display.viewable_windows("Second"), "the second window to close")
+        self.menu("set_text", rid=refs["main"]["t-plain"], kind="MenuItem", text="After")
+        self.shows(lambda: self.texts("Shared") == ["After", "Mark"], "the main window's menu")
 
 if __name__ == "__main__":
     unittest.main()
