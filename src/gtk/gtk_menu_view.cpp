@@ -174,7 +174,9 @@ void MenuView::rebuild() {
   for (const auto& child : container_->items()) {
     auto item = make_item(child);
     if (!item) continue;
-    gtk_menu_shell_append(shell_, item->widget);
+    // The view's items come first in the shell: what the owner adds after
+    // them (the window list of a windows menu) stays after them.
+    gtk_menu_shell_insert(shell_, item->widget, static_cast<gint>(items_.size()));
     gtk_widget_show(item->widget);
     items_.push_back(std::move(item));
   }

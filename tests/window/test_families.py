@@ -677,5 +677,29 @@ class MenuCommandsShownAndNot(unittest.TestCase):
         self.menu("set_text", rid=refs["main"]["t-plain"], kind="MenuItem", text="After")
         self.shows(lambda: self.texts("Shared") == ["After", "Mark"], "the main window's menu")
 
+    def test_the_window_list_of_a_windows_menu_changed_while_open(self):
+        menu, _ = self.menu("create_default")
+        self.menu("set_as_window_menu", rid=menu)
+        self.shows(lambda: self.texts() == ["Talvenor", "File", "Edit", "View", "Window", "Help"], "a default menu")
+        group, _ = self.child(menu, "__varlo_window_menu__")
+        # Only the application menu's own group lists the windows by itself.
+        self.menu("set_as_windows_menu_for_nsapp", rid=group)
+        own = ["Minimize", "Zoom", "", "Close Window"]
+        self.menus.open("Window")
+        self.shows(lambda: self.texts("Window") == [*own, "", "Talvenor"], "the window list")
+        # The group's own entries stay before the list.
+        self.menu("append", rid=group, kind="Submenu", items=[{"text": "Extra"}])
+        self.shows(lambda: self.texts("Window") == [*own, "Extra", "", "Talvenor"], "the new entry before the list")
+        harness.xdotool(self.s.display, "key", "Escape")
+        self.closed("the menu closed")
+        # A group of the page's own made the windows menu lists them too.
+        listing, _ = self.new("Menu", items=[{"id": "w-group", "text": "Windows", "items": [{"text": "Mine"}]}])
+        self.menu("set_as_window_menu", rid=listing)
+        self.menu("set_as_windows_menu_for_nsapp", rid=self.child(listing, "w-group")[0])
+        self.menus.open("Windows")
+        self.shows(lambda: self.texts("Windows") == ["Mine", "", "Talvenor"], "the page's group listing the window")
+        harness.xdotool(self.s.display, "key", "Escape")
+        self.closed("the menu closed")
+
 if __name__ == "__main__":
     unittest.main()
