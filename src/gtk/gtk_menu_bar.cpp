@@ -55,6 +55,14 @@ struct GtkMenuBarHost::WindowMenu {
   std::unique_ptr<MenuView> view;
   SignalConnections window_list;  // the listed windows' items
   SignalConnections signals;      // dropped first
+
+  // Closes the pop-up menu, if any, and lets its items go.
+  void close_popup() {
+    if (!popup) return;
+    popup_view.reset();
+    gtk_widget_destroy(GTK_WIDGET(popup));
+    popup = nullptr;
+  }
 };
 
 GtkMenuBarHost::GtkMenuBarHost(std::function<void()> quit) : quit_(std::move(quit)) {}
@@ -143,10 +151,7 @@ std::expected<void, std::string> GtkMenuBarHost::popup(WindowId window,
   if (!record) return std::unexpected("the window is gone");
   GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(record->window));
   if (!surface) return std::unexpected("the window is not shown");
-  if (record->popup) {
-    record->popup_view.reset();
-    gtk_widget_destroy(GTK_WIDGET(record->popup));
-  }
+  record->close_popup();
   record->popup = GTK_MENU(gtk_menu_new());
   gtk_menu_attach_to_widget(record->popup, GTK_WIDGET(record->window), nullptr);
   // Shortcuts are shown beside the items but bound only by the menu bar.
@@ -184,6 +189,11 @@ void GtkMenuBarHost::perform(WindowMenu& menu, const presentation::StockMenuEntr
 void GtkMenuBarHost::on_window_destroy(GtkWidget*, gpointer data) {
   auto* menu = static_cast<WindowMenu*>(data);
   auto& windows = menu->host->windows_;
+  // Menus open over the window close with it. GTK leaves an open pop-up on
+  // the screen, taking events for a window that is gone (Gtk-CRITICAL
+  // _gtk_widget_captured_event: WIDGET_REALIZED_FOR_EVENT).
+  menu->close_popup();
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu->bar));
   // Dropping the record disconnects this handler too; nothing runs after.
   std::erase_if(windows, [menu](const auto& known) { return known.get() == menu; });
 }

@@ -8,6 +8,7 @@ the page stored."""
 import json
 import os
 import threading
+import time
 import unittest
 
 import dbus
@@ -629,13 +630,14 @@ class MenuCommandsShownAndNot(unittest.TestCase):
 
         def read():
             while reading:
-                for title in ("Talvenor", "Second"):
-                    try:
-                        node = self.bar(title)
-                        for menu in node.children():
+                try:
+                    for frame in self.menus.windows():
+                        bar = frame.find("menu bar")
+                        for menu in bar.children() if bar else []:
                             [entry.has_state(CHECKED) for entry in menu.children()]
-                    except (dbus.DBusException, AssertionError):
-                        pass  # nodes gone while read
+                except dbus.DBusException:
+                    pass  # nodes gone while read
+                time.sleep(0.02)
         reader = threading.Thread(target=read)
         reader.start()
         try:
@@ -666,14 +668,19 @@ class MenuCommandsShownAndNot(unittest.TestCase):
         self.shows(lambda: self.texts(title="Second") == ["Following"], "the new application menu in Second")
         self.closed("the open menu closed, nothing held")
 
-        # The second window closed with its calls in flight.
+        # The second window destroyed with a pop-up open over it and its
+        # page's calls in flight: the pop-up goes with it.
         window = self.s.display.viewable_windows("Second")[0]
+        x, y = self.s.display.root_geometry(window)[:2]
+        self.menu("popup", rid=following, kind="Menu", window="second", at={"Logical": {"x": 30, "y": 30}})
+        self.shows(lambda: self.popup_windows() == [(x + 30, y + 30)], "the pop-up over the second window")
         for round in range(10):
             s.send("invoke", "second", command="plugin:menu|set_text",
                    args={"rid": refs["second"]["t-plain"], "kind": "MenuItem", "text": f"closing {round}"})
             s.send("invoke", "second", command="plugin:menu|set_as_window_menu", args={"rid": other})
-        self.s.display.send_delete(window)
-        self.shows(lambda: not self.s.display.viewable_windows("Second"), "the second window to close")
+        self.assertIsNone(self.call("plugin:window|destroy", {"label": "second"}))
+        self.shows(lambda: not self.s.display.viewable_windows("Second"), "the second window to go")
+        self.closed("the pop-up gone with its window, nothing held")
         self.menu("set_text", rid=refs["main"]["t-plain"], kind="MenuItem", text="After")
         self.shows(lambda: self.texts("Shared") == ["After", "Mark"], "the main window's menu")
 
