@@ -10,7 +10,9 @@ import threading
 
 import harness
 
-GRANTED_BINARY = os.environ["TALVENOR_WINDOWS_E2E_BINARY"]
+# The program granted the window and web view commands; a test of other
+# commands names its own granted program.
+GRANTED_BINARY = os.environ.get("TALVENOR_WINDOWS_E2E_BINARY")
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
 
 # A step is {id, action, ...}; its outcome goes back as the report "done".
@@ -78,9 +80,10 @@ class ScriptedSession(harness.Session):
     """The granted program showing the scripted page in its main window;
     `pages` are further pages, for more windows."""
 
-    def __init__(self, title, body="", pages=None, window_manager=True):
+    def __init__(self, title, body="", pages=None, window_manager=True, binary=None):
         self.steps = Steps()
-        super().__init__(GRANTED_BINARY, {"/": page(title, body), "/step": self.steps.page, **(pages or {})},
+        super().__init__(binary or GRANTED_BINARY,
+                         {"/": page(title, body), "/step": self.steps.page, **(pages or {})},
                          E2E_PORT, window_manager=window_manager)
 
     def wait_ready(self, label, timeout=30):
@@ -119,10 +122,10 @@ class ScriptedSession(harness.Session):
                                 what=f"{command} to answer {expected!r}")
 
 
-def start_for(test_class, title="Talvenor", body="", pages=None):
+def start_for(test_class, title="Talvenor", body="", pages=None, binary=None):
     """One run shared by the cases of a test class, ended after the last of
     them (or when starting fails): the session and its main X window."""
-    session = ScriptedSession(title, body, pages).__enter__()
+    session = ScriptedSession(title, body, pages, binary=binary).__enter__()
     test_class.addClassCleanup(session.__exit__, None, None, None)
     window = session.shell.main_window(title)
     session.wait_ready("main")
