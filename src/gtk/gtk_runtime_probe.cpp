@@ -44,20 +44,15 @@ bool press_close_button(std::string_view title) {
 bool window_placed(std::string_view title) {
   GtkWindow* window = toplevel_titled(title);
   GdkWindow* native = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
-  if (!native || !gdk_window_is_viewable(native)) return false;
-  GdkScreen* screen = gdk_window_get_screen(native);
-  const GdkAtom extents = gdk_atom_intern_static_string("_NET_FRAME_EXTENTS");
-  if (!GDK_IS_X11_SCREEN(screen) || !gdk_x11_screen_supports_net_wm_hint(screen, extents)) return true;
-  // The window manager states the frame it put around the window once it
-  // manages it; till then the window is not where it stays.
-  GdkAtom type = GDK_NONE;
-  gint format = 0;
-  gint length = 0;
-  guchar* data = nullptr;
-  const bool stated = gdk_property_get(native, extents, gdk_atom_intern_static_string("CARDINAL"), 0, 4 * 4,
-                                       FALSE, &type, &format, &length, &data) != FALSE;
-  g_free(data);
-  return stated && format == 32 && length > 0;
+  // GDK takes a window as shown when it asks for it, and the window system
+  // as soon as the window itself is mapped.
+  if (!native || (gdk_window_get_state(native) & GDK_WINDOW_STATE_WITHDRAWN) != 0) return false;
+  if (!GDK_IS_X11_WINDOW(native)) return true;
+  // A window manager maps its client inside a frame of its own, and shows
+  // the frame once it has placed it: the client is viewable from then on.
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native), &attributes) != 0 &&
+         attributes.map_state == IsViewable;
 }
 
 std::optional<WindowHints> window_hints(std::string_view title) {

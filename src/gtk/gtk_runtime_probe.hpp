@@ -23,7 +23,8 @@ bool turn_main_loop_until(const std::function<bool()>& done, std::chrono::millis
 bool press_close_button(std::string_view title);
 
 // Whether the toplevel titled `title` is on screen where the desktop put it:
-// shown and, under a window manager that frames windows, framed by it.
+// shown, and, under a window manager, placed by it. Programs that use it on
+// X11 link libX11, which the backend otherwise reaches only through GDK.
 bool window_placed(std::string_view title);
 
 // The window manager's view of a toplevel, as the window system holds it.

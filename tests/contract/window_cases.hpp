@@ -364,7 +364,8 @@ TYPED_TEST_P(RuntimeContract, ThePointerPutInAWindowReadsBackOnTheScreen) {
     const auto content_at = runtime.window(id)->inner_position();
     const LogicalPosition expected{content_at.x + 40, content_at.y + 30};
     EXPECT_TRUE(this->turn_until([&] { return runtime.screen().cursor_position() == expected; }))
-        << runtime.screen().cursor_position().x << "," << runtime.screen().cursor_position().y;
+        << runtime.screen().cursor_position().x << "," << runtime.screen().cursor_position().y << " for "
+        << expected.x << "," << expected.y << "; " << reading_of(runtime.window(id));
   });
 }
 
