@@ -1,6 +1,7 @@
 #include "gtk/gtk_menu_bar.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "gtk/gobject_ptr.hpp"
@@ -15,6 +16,28 @@ namespace {
 
 // Marks the window list's items, which are made afresh each time the menu opens.
 constexpr const char* window_item_key = "talvenor-listed-window";
+
+struct EventDeleter {
+  void operator()(GdkEvent* event) const { gdk_event_free(event); }
+};
+using EventPtr = std::unique_ptr<GdkEvent, EventDeleter>;
+
+// GTK takes the pointer and keyboard for a pop-up menu, and finds the
+// pointer, from the event that opened it. A page asks from a task, outside
+// any event, so the pop-up gets one made for it: a press of no button in the
+// window, by the seat's pointer, now. Without it GTK warns, and at the
+// pointer it has no window to place the menu against and shows nothing.
+EventPtr popup_trigger(GtkWindow* window, GdkWindow* surface) {
+  if (GdkEvent* current = gtk_get_current_event()) return EventPtr(current);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window)));
+  EventPtr event(gdk_event_new(GDK_BUTTON_PRESS));
+  event->button.window = GDK_WINDOW(g_object_ref(surface));
+  event->button.send_event = TRUE;
+  event->button.time = GDK_CURRENT_TIME;
+  event->button.button = 0;
+  if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr) gdk_event_set_device(event.get(), pointer);
+  return event;
+}
 
 }  // namespace
 
@@ -32,6 +55,14 @@ struct GtkMenuBarHost::WindowMenu {
   std::unique_ptr<MenuView> view;
   SignalConnections window_list;  // the listed windows' items
   SignalConnections signals;      // dropped first
+
+  // Closes the pop-up menu, if any, and lets its items go.
+  void close_popup() {
+    if (!popup) return;
+    popup_view.reset();
+    gtk_widget_destroy(GTK_WIDGET(popup));
+    popup = nullptr;
+  }
 };
 
 GtkMenuBarHost::GtkMenuBarHost(std::function<void()> quit) : quit_(std::move(quit)) {}
@@ -118,24 +149,23 @@ std::expected<void, std::string> GtkMenuBarHost::popup(WindowId window,
                                                        std::optional<presentation::PopupPosition> at) {
   WindowMenu* record = find(window);
   if (!record) return std::unexpected("the window is gone");
-  if (record->popup) {
-    record->popup_view.reset();
-    gtk_widget_destroy(GTK_WIDGET(record->popup));
-  }
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(record->window));
+  if (!surface) return std::unexpected("the window is not shown");
+  record->close_popup();
   record->popup = GTK_MENU(gtk_menu_new());
   gtk_menu_attach_to_widget(record->popup, GTK_WIDGET(record->window), nullptr);
   // Shortcuts are shown beside the items but bound only by the menu bar.
   record->popup_accelerators = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
   record->popup_view = std::make_unique<MenuView>(menu, GTK_MENU_SHELL(record->popup),
                                                   record->popup_accelerators.get(), record->handlers);
-  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(record->window));
-  if (at && surface) {
+  const EventPtr trigger = popup_trigger(record->window, surface);
+  if (at) {
     const double scale = at->physical ? gtk_widget_get_scale_factor(GTK_WIDGET(record->window)) : 1.0;
     const GdkRectangle point{static_cast<int>(at->x / scale), static_cast<int>(at->y / scale), 1, 1};
     gtk_menu_popup_at_rect(record->popup, surface, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                           nullptr);
+                           trigger.get());
   } else {
-    gtk_menu_popup_at_pointer(record->popup, nullptr);
+    gtk_menu_popup_at_pointer(record->popup, trigger.get());
   }
   return {};
 }
@@ -159,6 +189,11 @@ void GtkMenuBarHost::perform(WindowMenu& menu, const presentation::StockMenuEntr
 void GtkMenuBarHost::on_window_destroy(GtkWidget*, gpointer data) {
   auto* menu = static_cast<WindowMenu*>(data);
   auto& windows = menu->host->windows_;
+  // Menus open over the window close with it. GTK leaves an open pop-up on
+  // the screen, taking events for a window that is gone (Gtk-CRITICAL
+  // _gtk_widget_captured_event: WIDGET_REALIZED_FOR_EVENT).
+  menu->close_popup();
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu->bar));
   // Dropping the record disconnects this handler too; nothing runs after.
   std::erase_if(windows, [menu](const auto& known) { return known.get() == menu; });
 }

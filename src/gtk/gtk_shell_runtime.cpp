@@ -4,12 +4,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <csignal>
 #include <map>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include "gtk/engine_processes.hpp"
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/gtk_menu_bar.hpp"
 #include "gtk/gtk_native_webview.hpp"
@@ -115,8 +117,10 @@ class GtkShellRuntime final : public ShellRuntime {
 
   int run(LoopObserver& observer) override {
     observer_ = &observer;
+    // Ahead of the task queue's source: tasks posted before the loop runs
+    // may be about the windows the ready handling makes.
     g_idle_add_full(
-        G_PRIORITY_DEFAULT,
+        G_PRIORITY_HIGH,
         [](gpointer self) -> gboolean {
           auto* runtime = static_cast<GtkShellRuntime*>(self);
           if (!runtime->exit_requested_) runtime->observer_->on_ready();
@@ -126,6 +130,7 @@ class GtkShellRuntime final : public ShellRuntime {
     if (!exit_requested_) gtk_main();
     queue_.close();
     observer.on_exit();
+    let_engine_go();
     return exit_code_;
   }
 
@@ -194,6 +199,21 @@ class GtkShellRuntime final : public ShellRuntime {
   UserFolders user_folders() const override { return desktop_user_folders("talvenor"); }
 
  private:
+  // Closes every window and drops every web context, so that the engine's
+  // processes write out what pages stored and end, and waits for them: the
+  // profile is free for the next launch only once they are gone.
+  void let_engine_go() {
+    // The shell has ended: windows going now are nothing it needs to hear of.
+    observer_ = nullptr;
+    std::vector<GtkWidget*> toplevels;
+    for (const auto& [id, record] : windows_) toplevels.push_back(GTK_WIDGET(record->window));
+    for (GtkWidget* toplevel : toplevels) gtk_widget_destroy(toplevel);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    contexts_.release_all();
+    wait_for_engine_processes(std::chrono::seconds(5));
+  }
+
   static gboolean on_exit_signal(gpointer self) {
     static_cast<GtkShellRuntime*>(self)->request_exit(0);
     return G_SOURCE_CONTINUE;

@@ -161,8 +161,8 @@ class ShellRuntime {
  public:
   virtual ~ShellRuntime() = default;
 
-  // Runs the event loop until an exit is requested or the last window is gone;
-  // returns the loop's exit code.
+  // Runs the event loop until an exit is requested, and returns the loop's
+  // exit code. The last window's end does not end it: the shell asks.
   virtual int run(LoopObserver& observer) = 0;
   virtual void request_exit(std::optional<int> code) = 0;
 

@@ -75,10 +75,11 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
     click_handler = std::move(handler);
   }
 
-  // A window made from a default spec but for its label.
+  // An 800 x 600 window made from a default spec but for its label.
   platform::WindowId open_window(std::string label) {
     platform::WindowSpec spec;
     spec.label = std::move(label);
+    spec.inner_size = {800, 600};
     return *create_window(spec);
   }
   // Plays the user asking the window manager to close a window.
@@ -88,7 +89,8 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   // Runs whatever is queued, as the loop would between events.
   void drain();
 
-  // The live native window or web view as the fake keeps it; null when gone.
+  // The live native window or web view as the fake keeps it; null when gone
+  // (a closed web view is gone).
   FakeWindow* native_window(platform::WindowId id);
   FakeWebView* native_webview(platform::WebViewId id);
 
@@ -131,6 +133,7 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   std::deque<std::function<void()>> tasks_;
   bool ended_ = false;
   std::vector<platform::WindowId> open_windows_;
+  platform::WindowId focused_window_ = 0;
   std::map<platform::WindowId, std::unique_ptr<FakeWindow>> native_windows_;
   std::map<platform::WebViewId, std::unique_ptr<FakeWebView>> native_webviews_;
 };

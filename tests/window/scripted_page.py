@@ -10,7 +10,9 @@ import threading
 
 import harness
 
-GRANTED_BINARY = os.environ["TALVENOR_WINDOWS_E2E_BINARY"]
+# The program granted the window and web view commands; a test of other
+# commands names its own granted program.
+GRANTED_BINARY = os.environ.get("TALVENOR_WINDOWS_E2E_BINARY")
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
 
 # A step is {id, action, ...}; its outcome goes back as the report "done".
@@ -80,9 +82,11 @@ class ScriptedSession(harness.Session):
     """The granted program showing the scripted page in its main window;
     `pages` are further pages, for more windows."""
 
-    def __init__(self, title, body="", pages=None, window_manager=True, extra_env=None, display_size=(1920, 1080)):
+    def __init__(self, title, body="", pages=None, window_manager=True, extra_env=None, display_size=(1920, 1080),
+                 binary=None):
         self.steps = Steps()
-        super().__init__(GRANTED_BINARY, {"/": page(title, body), "/step": self.steps.page, **(pages or {})},
+        super().__init__(binary or GRANTED_BINARY,
+                         {"/": page(title, body), "/step": self.steps.page, **(pages or {})},
                          E2E_PORT, window_manager=window_manager, extra_env=extra_env, display_size=display_size)
 
     def wait_ready(self, label, timeout=30):
