@@ -25,7 +25,7 @@
 #include "bridge/bridge_scripts.hpp"
 #include "bridge/callback_script.hpp"
 #include "bridge/channel.hpp"
-#include "bridge/channel_names.hpp"
+#include "bridge/page_protocol.hpp"
 #include "bridge/embedded_scripts.hpp"
 #include "bridge/script_template.hpp"
 #include "commands/core_families.hpp"
@@ -137,15 +137,15 @@ bool evaluate_event_script(Floor& floor, std::string_view name, talvenor::bridge
 }
 
 void event_command(Floor& floor, WebKitURISchemeRequest* request, std::string_view command, GBytes* body) {
-  using talvenor::commands::delivery_function_name;
-  using talvenor::commands::listeners_object_name;
+  using talvenor::bridge::protocol::delivery_function_global;
+  using talvenor::bridge::protocol::listeners_object_global;
   const auto args = json_body(body);
   const std::string event = args.value("event", std::string());
   if (command == "listen") {
     const std::uint32_t id = floor.next_listener++;
     const bool listening = evaluate_event_script(
         floor, "event_listen",
-        {.raws = {{"listeners_object", std::string(listeners_object_name)},
+        {.raws = {{"listeners_object", std::string(listeners_object_global)},
                   {"event", nlohmann::json(event).dump()},
                   {"id", std::to_string(id)},
                   {"target", args.value("target", nlohmann::json::object()).dump()},
@@ -175,7 +175,7 @@ void event_command(Floor& floor, WebKitURISchemeRequest* request, std::string_vi
   }
   const bool delivered = evaluate_event_script(
       floor, "event_emit",
-      {.raws = {{"delivery_function", std::string(delivery_function_name)},
+      {.raws = {{"delivery_function", std::string(delivery_function_global)},
                 {"event", event},
                 {"payload", args.value("payload", nlohmann::json()).dump()},
                 {"ids", ids}}});
@@ -189,7 +189,7 @@ void event_command(Floor& floor, WebKitURISchemeRequest* request, std::string_vi
 void fetch(Floor& floor, WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* id =
-      headers ? soup_message_headers_get_one(headers, talvenor::bridge::channel_id_header.data()) : nullptr;
+      headers ? soup_message_headers_get_one(headers, std::string(talvenor::bridge::protocol::channel_id_header).c_str()) : nullptr;
   const auto found =
       id ? floor.payloads.find(static_cast<std::uint32_t>(std::stoul(id))) : floor.payloads.end();
   if (found == floor.payloads.end()) {
@@ -226,7 +226,7 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   g_bytes_unref(body);
-  if (command == talvenor::bridge::channel_fetch_command) {
+  if (command == talvenor::bridge::protocol::channel_fetch_command) {
     fetch(floor, request);
     return;
   }

@@ -9,6 +9,16 @@ std::optional<platform::LogicalSize> size_pair(const std::optional<double>& widt
   return platform::LogicalSize{.width = *width, .height = *height};
 }
 
+// The margin kept free of a window that must not overflow its work area.
+std::optional<platform::LogicalSize> overflow_margin(const std::optional<PreventOverflow>& prevent) {
+  if (!prevent) return std::nullopt;
+  if (const auto* margin = std::get_if<OverflowMargin>(&*prevent)) {
+    return platform::LogicalSize{.width = margin->width, .height = margin->height};
+  }
+  if (std::get<bool>(*prevent)) return platform::LogicalSize{};
+  return std::nullopt;
+}
+
 }  // namespace
 
 platform::WindowSpec window_spec_from_options(const WindowOptions& options) {
@@ -22,12 +32,14 @@ platform::WindowSpec window_spec_from_options(const WindowOptions& options) {
       .max_inner_size = size_pair(options.max_width, options.max_height),
       .position = position,
       .center = options.center,
+      .overflow_margin = overflow_margin(options.prevent_overflow),
       .resizable = options.resizable,
       .maximizable = options.maximizable,
       .minimizable = options.minimizable,
       .closable = options.closable,
       .visible = options.visible,
       .focused = options.focus,
+      .focusable = options.focusable,
       .decorations = options.decorations,
       .shadow = options.shadow,
       .fullscreen = options.fullscreen,
@@ -35,6 +47,7 @@ platform::WindowSpec window_spec_from_options(const WindowOptions& options) {
       .always_on_top = options.always_on_top,
       .always_on_bottom = options.always_on_bottom,
       .skip_taskbar = options.skip_taskbar,
+      .visible_on_all_workspaces = options.visible_on_all_workspaces,
       .content_protected = options.content_protected,
       .hidden_title = options.hidden_title,
       .title_bar_style = options.title_bar_style,

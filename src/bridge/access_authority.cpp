@@ -1,9 +1,9 @@
 #include "bridge/access_authority.hpp"
+#include "bridge/page_protocol.hpp"
 
 #include <algorithm>
 #include <utility>
 
-#include "bridge/channel_names.hpp"
 
 namespace talvenor::bridge {
 namespace {
@@ -66,7 +66,7 @@ std::expected<AccessAuthority, std::string> AccessAuthority::create(OwnPages pag
 
 bool AccessAuthority::is_own_page(const url::Url& url) const {
   // The application's own scheme on the domain "localhost"; an IP address has no domain.
-  if (url.scheme() == "varlo" && url.domain() == "localhost") return true;
+  if (url.scheme() == protocol::app_scheme && url.domain() == protocol::app_host) return true;
   const url::Url& base = pages_.base;
   if (!base.has_opaque_path() && url.scheme() == base.scheme() && url.host() == base.host() &&
       url.port() == base.port()) {
@@ -118,7 +118,7 @@ std::expected<std::vector<CommandGrant>, std::string> AccessAuthority::gate(std:
   auto grants = resolve(command, window_label, webview_label, origin);
   const bool subject =
       command.starts_with("plugin:") || application_grants_ || origin.kind == CallOrigin::Kind::remote;
-  if (subject && command != bridge::channel_fetch_command && !grants) {
+  if (subject && command != protocol::channel_fetch_command && !grants) {
     return std::unexpected("Command " + std::string(command) + " not allowed by ACL");
   }
   return std::move(grants).value_or(std::vector<CommandGrant>{});

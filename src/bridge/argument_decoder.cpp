@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "bridge/unsigned_decimal.hpp"
+#include "bridge/page_protocol.hpp"
 
 namespace talvenor::bridge {
 
@@ -17,7 +18,7 @@ std::string state_not_managed_text(std::string_view argument, std::string_view c
 }
 
 std::expected<ChannelId, std::string> parse_channel_value(std::string_view text) {
-  constexpr std::string_view prefix = "__CHANNEL__:";
+  constexpr std::string_view prefix = protocol::channel_argument_prefix;
   if (text.starts_with(prefix)) {
     if (const auto id = parse_u32_decimal(text.substr(prefix.size()))) return ChannelId{*id};
   }

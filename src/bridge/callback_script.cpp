@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "bridge/json_reader.hpp"
+#include "bridge/page_protocol.hpp"
 
 namespace talvenor::bridge {
 
@@ -47,7 +48,7 @@ std::expected<std::string, std::string> json_to_script_expression(std::string_vi
 }
 
 std::string callback_script(CallbackId id, std::string_view expression) {
-  std::string script = "window.__VARLO_INTERNALS__.runCallback(";
+  std::string script = "window." + std::string(protocol::internals_global) + ".runCallback(";
   script.reserve(script.size() + expression.size() + 16);
   script += std::to_string(id);
   script += ", ";

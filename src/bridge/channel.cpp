@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "bridge/callback_script.hpp"
-#include "bridge/channel_names.hpp"
+#include "bridge/page_protocol.hpp"
 
 namespace talvenor::bridge {
 
@@ -58,12 +58,13 @@ std::expected<void, std::string> Channel::send(ReplyBody body) const {
 }
 
 std::string channel_fetch_script(std::uint32_t payload, CallbackId callback, std::uint64_t index) {
-  std::string script = "window.__VARLO_INTERNALS__.invoke('";
-  script += channel_fetch_command;
+  const std::string internals = "window." + std::string(protocol::internals_global);
+  std::string script = internals + ".invoke('";
+  script += protocol::channel_fetch_command;
   script += "', null, { headers: { '";
-  script += channel_id_header;
-  script += "': '" + std::to_string(payload) +
-            "' } }).then((response) => window.__VARLO_INTERNALS__.runCallback(" + std::to_string(callback) +
+  script += protocol::channel_id_header;
+  script += "': '" + std::to_string(payload) + "' } }).then((response) => " + internals + ".runCallback(" +
+            std::to_string(callback) +
             ", { message: response, index: " + std::to_string(index) + " })).catch(console.error)";
   return script;
 }

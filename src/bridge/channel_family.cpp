@@ -7,7 +7,7 @@ namespace talvenor::bridge {
 
 bool ChannelFamily::handle(std::string_view command, Invocation& invocation) {
   if (command != "fetch") return false;
-  const std::string* header = find_header(invocation.headers, channel_id_header);
+  const std::string* header = find_header(invocation.headers, protocol::channel_id_header);
   const auto id = header != nullptr && is_visible_ascii(*header) ? parse_u32_decimal(*header) : std::nullopt;
   if (!id) {
     invocation.sink.fail("missing channel id header");

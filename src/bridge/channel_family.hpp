@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "bridge/channel_names.hpp"
+#include "bridge/page_protocol.hpp"
 #include "bridge/channel_payload_queue.hpp"
 #include "bridge/command_family.hpp"
 
@@ -13,7 +13,7 @@ class ChannelFamily final : public CommandFamily {
  public:
   explicit ChannelFamily(ChannelPayloadQueue& payloads) : payloads_(&payloads) {}
 
-  std::string_view name() const override { return channel_family_name; }
+  std::string_view name() const override { return protocol::channel_family_name; }
   bool handle(std::string_view command, Invocation& invocation) override;
 
  private:

@@ -6,6 +6,7 @@
 #include "bridge/argument_decoder.hpp"
 #include "bridge/header_values.hpp"
 #include "bridge/json_reader.hpp"
+#include "bridge/page_protocol.hpp"
 
 namespace talvenor::bridge {
 namespace {
@@ -93,9 +94,9 @@ std::expected<FallbackRecord, std::string> parse_fallback_record(std::string_vie
     }
   }
 
-  const json* key = member("__VARLO_INVOKE_KEY__");
-  if (key == nullptr) return std::unexpected(bridge::missing_field("__VARLO_INVOKE_KEY__"));
-  auto key_text = string_field(*key, "__VARLO_INVOKE_KEY__");
+  const json* key = member(protocol::invoke_key_member);
+  if (key == nullptr) return std::unexpected(bridge::missing_field(protocol::invoke_key_member));
+  auto key_text = string_field(*key, protocol::invoke_key_member);
   if (!key_text) return std::unexpected(std::move(key_text.error()));
   result.invoke_key = std::move(*key_text);
   return result;

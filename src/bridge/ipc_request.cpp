@@ -9,6 +9,7 @@
 #include "bridge/media_type.hpp"
 #include "bridge/unsigned_decimal.hpp"
 #include "bridge/utf8.hpp"
+#include "bridge/page_protocol.hpp"
 
 namespace talvenor::bridge {
 namespace {
@@ -30,10 +31,10 @@ struct IdTexts {
   std::string_view not_numeric;
 };
 
-constexpr IdTexts callback_texts{"Varlo-Callback", "missing Varlo-Callback header",
+constexpr IdTexts callback_texts{protocol::callback_header, "missing Varlo-Callback header",
                                  "Varlo callback header value must be a string",
                                  "Varlo callback header value must be a numeric string"};
-constexpr IdTexts error_texts{"Varlo-Error", "missing Varlo-Error header",
+constexpr IdTexts error_texts{protocol::error_header, "missing Varlo-Error header",
                               "Varlo error header value must be a string",
                               "Varlo error header value must be a numeric string"};
 
@@ -60,7 +61,7 @@ std::expected<InvokeMessage, std::string> parse_ipc_request(platform::SchemeRequ
     content_type = std::move(*parsed);
   }
 
-  const std::string* key = find_header(request.headers, "Varlo-Invoke-Key");
+  const std::string* key = find_header(request.headers, protocol::invoke_key_header);
   if (key == nullptr) return std::unexpected(std::string("missing Varlo-Invoke-Key header"));
   if (!is_visible_ascii(*key))
     return std::unexpected(std::string("Varlo invoke key header value must be a string"));

@@ -6,6 +6,7 @@
 
 #include "bridge/ipc_request.hpp"
 #include "bridge/json_text.hpp"
+#include "bridge/page_protocol.hpp"
 
 namespace talvenor::bridge {
 namespace {
@@ -15,7 +16,7 @@ std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin()
 // Every answer carries these, so that the page may read it and its "Varlo-Response".
 platform::SchemeResponse response(int status, platform::Headers headers, std::vector<std::uint8_t> body) {
   headers.emplace_back("Access-Control-Allow-Origin", "*");
-  headers.emplace_back("Access-Control-Expose-Headers", "Varlo-Response");
+  headers.emplace_back("Access-Control-Expose-Headers", protocol::response_header);
   return platform::SchemeResponse{.status = status, .headers = std::move(headers), .body = std::move(body)};
 }
 
@@ -25,15 +26,15 @@ platform::SchemeResponse text_response(int status, std::string_view text) {
 
 platform::SchemeResponse reply_response(InvokeReply reply) {
   if (!reply.ok()) {
-    return response(200, {{"Varlo-Response", "error"}, {"Content-Type", "application/json"}},
+    return response(200, {{std::string(protocol::response_header), std::string(protocol::response_error)}, {"Content-Type", "application/json"}},
                     bytes_of(to_json_text(reply.failure_value())));
   }
   ReplyBody body = std::move(reply).take_body();
   if (body.is_raw()) {
-    return response(200, {{"Varlo-Response", "ok"}, {"Content-Type", "application/octet-stream"}},
+    return response(200, {{std::string(protocol::response_header), std::string(protocol::response_ok)}, {"Content-Type", "application/octet-stream"}},
                     std::move(body).take_bytes());
   }
-  return response(200, {{"Varlo-Response", "ok"}, {"Content-Type", "application/json"}},
+  return response(200, {{std::string(protocol::response_header), std::string(protocol::response_ok)}, {"Content-Type", "application/json"}},
                   bytes_of(body.json_text()));
 }
 

@@ -27,8 +27,8 @@ CommandResult on_main(const AppServices& services, Fn fn) {
 template <class Fn>
 CommandResult each_window(const AppServices& services, Fn fn) {
   return on_main(services, [&services, fn] {
-    for (const platform::WindowId id : services.windows()) {
-      if (platform::NativeWindow* window = services.runtime.window(id)) fn(*window);
+    for (const WindowRecord& record : services.registry.windows()) {
+      if (platform::NativeWindow* window = services.runtime.window(record.id)) fn(*window);
     }
   });
 }

@@ -8,6 +8,7 @@
 
 #include "commands/command_table_family.hpp"
 #include "commands/resource_tables.hpp"
+#include "commands/window_registry.hpp"
 #include "platform/shell_runtime.hpp"
 
 namespace talvenor::commands {
@@ -28,8 +29,8 @@ struct AppServices {
   AppFacts facts;
   platform::ShellRuntime& runtime;
   ResourceTables& resources;
-  // The application's open windows, oldest first.
-  std::function<std::vector<platform::WindowId>()> windows;
+  // The application's open windows.
+  const WindowRegistry& registry;
 };
 
 // The "app" commands: the application's identity, and acts on the whole

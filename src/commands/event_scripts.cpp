@@ -3,6 +3,7 @@
 #include "bridge/embedded_scripts.hpp"
 #include "bridge/json_text.hpp"
 #include "bridge/script_template.hpp"
+#include "bridge/page_protocol.hpp"
 
 namespace talvenor::commands {
 namespace {
@@ -27,7 +28,7 @@ std::string id_list(std::span<const ListenerId> ids) {
 
 std::expected<std::string, std::string> listen_script(std::string_view event, ListenerId id,
                                                       const EmitTarget& target, bridge::CallbackId handler) {
-  return render("event_listen", {.raws = {{"listeners_object", std::string(listeners_object_name)},
+  return render("event_listen", {.raws = {{"listeners_object", std::string(bridge::protocol::listeners_object_global)},
                                           {"event", bridge::to_json_text(std::string(event))},
                                           {"id", std::to_string(id)},
                                           {"target", to_json_text(target)},
@@ -36,7 +37,7 @@ std::expected<std::string, std::string> listen_script(std::string_view event, Li
 
 std::expected<std::string, std::string> delivery_script(std::string_view event, std::string_view payload_json,
                                                         std::span<const ListenerId> ids) {
-  return render("event_emit", {.raws = {{"delivery_function", std::string(delivery_function_name)},
+  return render("event_emit", {.raws = {{"delivery_function", std::string(bridge::protocol::delivery_function_global)},
                                         {"event", std::string(event)},
                                         {"payload", std::string(payload_json)},
                                         {"ids", id_list(ids)}}});

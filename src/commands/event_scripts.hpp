@@ -12,9 +12,6 @@ namespace talvenor::commands {
 
 using ListenerId = std::uint32_t;
 
-// Page-global names the page half of the bus lives under.
-inline constexpr std::string_view listeners_object_name = "__internal_unstable_listeners_object_id__";
-inline constexpr std::string_view delivery_function_name = "__internal_unstable_listeners_function_id__";
 
 // The script that adds one listener to the page's listener table.
 std::expected<std::string, std::string> listen_script(std::string_view event, ListenerId id,

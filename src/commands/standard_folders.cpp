@@ -52,8 +52,8 @@ std::expected<std::string, std::string> resolve_standard_folder(DirectoryCode co
   const auto& base = folders.*rule.base;
   if (!base || base->empty()) return std::unexpected(std::string(unknown_path_text));
   std::string path = *base;
-  if (rule.per_application) path += "/" + std::string(identifier);
-  if (!rule.tail.empty()) path += "/" + std::string(rule.tail);
+  if (rule.per_application) path.append("/").append(identifier);
+  if (!rule.tail.empty()) path.append("/").append(rule.tail);
   return path;
 }
 

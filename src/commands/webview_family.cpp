@@ -39,7 +39,7 @@ class WebViewTarget {
     auto label = optional<std::string>("label");
     if (!label) return Failure(label.error());
     const std::string& name = label->has_value() && !(*label)->empty() ? **label : invocation().webview_label;
-    if (auto found = services().find_webview(name)) return std::move(*found);
+    if (auto found = services().registry.webview(name)) return std::move(*found);
     return Failure(std::string(webview_not_found_text));
   }
 
@@ -103,7 +103,7 @@ CommandResult until_done(const WebViewTarget& target, void (NativeWebView::*star
 
 CommandResult get_all_webviews(const WindowServices& services) {
   auto list = nlohmann::ordered_json::array();
-  for (const WebViewRecord& webview : services.webviews()) {
+  for (const WebViewRecord& webview : services.registry.webviews()) {
     list.push_back({{"window_label", webview.window_label}, {"label", webview.label}});
   }
   return list;
@@ -112,7 +112,7 @@ CommandResult get_all_webviews(const WindowServices& services) {
 CommandResult webview_close(const WebViewTarget& target) {
   auto record = target.webview();
   if (!record) return Failure(record.error());
-  auto closed = target.services().close_webview(*record);
+  auto closed = target.services().control.close_webview(*record);
   if (!closed) return Failure(closed.error());
   return nullptr;
 }
@@ -123,7 +123,7 @@ CommandResult reparent(const WebViewTarget& target) {
   if (!record) return Failure(record.error());
   auto window = target.required<std::string>("window");
   if (!window) return Failure(window.error());
-  if (!target.services().find_window(*window)) return Failure(std::string(window_not_found_text));
+  if (!target.services().registry.window(*window)) return Failure(std::string(window_not_found_text));
   return Failure(std::string(reparent_text));
 }
 
@@ -208,7 +208,9 @@ CommandTableFamily::Table webview_commands(WindowServices given) {
     });
   }
   table.emplace("create_webview_window", [services](const bridge::Invocation& call) {
-    return create_from_options(call, services->create_webview_window);
+    return create_from_options(call, [&control = services->control](const nlohmann::json& options) {
+      return control.create_webview_window(options);
+    });
   });
   table.emplace("create_webview", [](const bridge::Invocation&) -> CommandResult {
     return Failure(std::string(extra_webview_text));

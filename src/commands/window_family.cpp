@@ -185,7 +185,7 @@ CommandResult close(const WindowTarget& target) {
   auto id = target.window();
   if (!id) return Failure(id.error());
   const WindowServices& services = target.services();
-  auto done = platform::call_on_main(services.runtime, [&] { services.request_close(*id); }).get();
+  auto done = platform::call_on_main(services.runtime, [&] { services.control.request_close(*id); }).get();
   if (!done) return Failure(done.error());
   return nullptr;
 }
@@ -394,9 +394,15 @@ CommandTableFamily::Table window_commands(WindowServices given) {
     });
   }
   table.emplace("get_all_windows",
-                [services](const bridge::Invocation&) -> CommandResult { return services->window_labels(); });
+                [services](const bridge::Invocation&) -> CommandResult {
+                  auto labels = nlohmann::json::array();
+                  for (const WindowRecord& window : services->registry.windows()) labels.push_back(window.label);
+                  return labels;
+                });
   table.emplace("create", [services](const bridge::Invocation& call) {
-    return create_from_options(call, services->create_window);
+    return create_from_options(call, [&control = services->control](const nlohmann::json& options) {
+      return control.create_window(options);
+    });
   });
   return table;
 }

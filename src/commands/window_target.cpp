@@ -24,7 +24,7 @@ std::expected<platform::WindowId, std::string> WindowTarget::window(std::string_
   auto label = optional<std::string>(key);
   if (!label) return std::unexpected(label.error());
   const std::string& name = label->has_value() && !(*label)->empty() ? **label : call_.window_label;
-  if (auto id = services_.find_window(name)) return *id;
+  if (auto found = services_.registry.window(name)) return found->id;
   return std::unexpected(std::string(window_not_found_text));
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "gtk/x11_monitor_geometry.hpp"
+
 namespace talvenor::platform::gtk {
 namespace {
 
@@ -24,6 +26,31 @@ LogicalSize size_of(const GdkRectangle& area) {
   return {static_cast<double>(area.width), static_cast<double>(area.height)};
 }
 
+LogicalPosition position_of(const DeviceRect& area, double scale) { return {area.x / scale, area.y / scale}; }
+
+LogicalSize size_of(const DeviceRect& area, double scale) { return {area.width / scale, area.height / scale}; }
+
+// The monitor's area and work area in logical pixels, exact where the window
+// system gives device pixels that GDK would round.
+struct Areas {
+  LogicalPosition position;
+  LogicalSize size;
+  LogicalPosition work_position;
+  LogicalSize work_size;
+};
+
+Areas areas_of(GdkMonitor* monitor, double scale) {
+  if (const auto device = x11_monitor_areas(monitor)) {
+    return {position_of(device->geometry, scale), size_of(device->geometry, scale),
+            position_of(device->work_area, scale), size_of(device->work_area, scale)};
+  }
+  GdkRectangle geometry{};
+  GdkRectangle work_area{};
+  gdk_monitor_get_geometry(monitor, &geometry);
+  gdk_monitor_get_workarea(monitor, &work_area);
+  return {position_of(geometry), size_of(geometry), position_of(work_area), size_of(work_area)};
+}
+
 }  // namespace
 
 std::optional<int> monitor_index(GdkDisplay* display, GdkMonitor* monitor) {
@@ -38,26 +65,23 @@ std::optional<int> monitor_index(GdkDisplay* display, GdkMonitor* monitor) {
 std::optional<Monitor> describe_monitor(GdkDisplay* display, GdkMonitor* monitor) {
   const std::optional<int> index = monitor_index(display, monitor);
   if (!index) return std::nullopt;
-  GdkRectangle geometry{};
-  GdkRectangle work_area{};
-  gdk_monitor_get_geometry(monitor, &geometry);
-  gdk_monitor_get_workarea(monitor, &work_area);
+  const auto scale = static_cast<double>(gdk_monitor_get_scale_factor(monitor));
+  const Areas areas = areas_of(monitor, scale);
   return Monitor{.name = monitor_name(monitor, *index),
-                 .position = position_of(geometry),
-                 .size = size_of(geometry),
-                 .work_position = position_of(work_area),
-                 .work_size = size_of(work_area),
-                 .scale = static_cast<double>(gdk_monitor_get_scale_factor(monitor))};
+                 .position = areas.position,
+                 .size = areas.size,
+                 .work_position = areas.work_position,
+                 .work_size = areas.work_size,
+                 .scale = scale};
 }
 
 GdkMonitor* monitor_holding(GdkDisplay* display, LogicalPosition point) {
   const int count = gdk_display_get_n_monitors(display);
   for (int index = 0; index < count; ++index) {
     GdkMonitor* monitor = gdk_display_get_monitor(display, index);
-    GdkRectangle geometry{};
-    gdk_monitor_get_geometry(monitor, &geometry);
-    if (point.x >= geometry.x && point.x < geometry.x + geometry.width && point.y >= geometry.y &&
-        point.y < geometry.y + geometry.height) {
+    const Areas areas = areas_of(monitor, gdk_monitor_get_scale_factor(monitor));
+    if (point.x >= areas.position.x && point.x < areas.position.x + areas.size.width &&
+        point.y >= areas.position.y && point.y < areas.position.y + areas.size.height) {
       return monitor;
     }
   }

@@ -10,10 +10,12 @@ GdkDevice* display_pointer(GdkDisplay* display) {
 LogicalPosition pointer_position(GdkDisplay* display) {
   GdkDevice* pointer = display_pointer(display);
   if (!pointer) return {};
-  int x = 0;
-  int y = 0;
-  gdk_device_get_position(pointer, nullptr, &x, &y);
-  return {static_cast<double>(x), static_cast<double>(y)};
+  // With halves at scale 2: device pixel 777 is 388.5, which the whole-pixel
+  // query would round away.
+  double x = 0;
+  double y = 0;
+  gdk_device_get_position_double(pointer, nullptr, &x, &y);
+  return {x, y};
 }
 
 }  // namespace talvenor::platform::gtk

@@ -1,6 +1,7 @@
 #include "gtk/gtk_menu_bar.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "gtk/gobject_ptr.hpp"
@@ -17,6 +18,28 @@ namespace {
 // Marks the window list's items, which are made afresh each time the menu opens.
 constexpr const char* window_item_key = "talvenor-listed-window";
 
+struct EventDeleter {
+  void operator()(GdkEvent* event) const { gdk_event_free(event); }
+};
+using EventPtr = std::unique_ptr<GdkEvent, EventDeleter>;
+
+// GTK takes the pointer and keyboard for a pop-up menu, and finds the
+// pointer, from the event that opened it. A page asks from a task, outside
+// any event, so the pop-up gets one made for it: a press of no button in the
+// window, by the seat's pointer, now. Without it GTK warns, and at the
+// pointer it has no window to place the menu against and shows nothing.
+EventPtr popup_trigger(GtkWindow* window, GdkWindow* surface) {
+  if (GdkEvent* current = gtk_get_current_event()) return EventPtr(current);
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window)));
+  EventPtr event(gdk_event_new(GDK_BUTTON_PRESS));
+  event->button.window = GDK_WINDOW(g_object_ref(surface));
+  event->button.send_event = TRUE;
+  event->button.time = GDK_CURRENT_TIME;
+  event->button.button = 0;
+  if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr) gdk_event_set_device(event.get(), pointer);
+  return event;
+}
+
 }  // namespace
 
 struct GtkMenuBarHost::WindowMenu {
@@ -32,6 +55,14 @@ struct GtkMenuBarHost::WindowMenu {
   std::unique_ptr<MenuView> view;
   SignalConnections window_list;  // the listed windows' items
   SignalConnections signals;      // dropped first
+
+  // Closes the pop-up menu, if any, and lets its items go.
+  void close_popup() {
+    if (!popup) return;
+    popup_view.reset();
+    gtk_widget_destroy(GTK_WIDGET(popup));
+    popup = nullptr;
+  }
 };
 
 GtkMenuBarHost::GtkMenuBarHost(std::function<void()> quit) : quit_(std::move(quit)) {}
@@ -118,40 +149,27 @@ std::expected<void, std::string> GtkMenuBarHost::popup(WindowId window,
                                                        std::optional<presentation::PopupPosition> at) {
   WindowMenu* record = find(window);
   if (!record) return std::unexpected("the window is gone");
-  // A window never shown has nothing on screen to open the menu over.
   GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(record->window));
   if (!surface) return std::unexpected("the window is not shown");
-  if (record->popup) {
-    record->popup_view.reset();
-    gtk_widget_destroy(GTK_WIDGET(record->popup));
-  }
+  record->close_popup();
   record->popup = GTK_MENU(gtk_menu_new());
   gtk_menu_attach_to_widget(record->popup, GTK_WIDGET(record->window), nullptr);
   // Shortcuts are shown beside the items but bound only by the menu bar. The
-  // items' labels refer to the group until they go, which is after this
-  // record when the window is destroyed: the menu keeps the group.
+  // items' labels refer to the group until they go, which may be after this
+  // record: the menu keeps the group.
   GtkAccelGroup* accelerators = gtk_accel_group_new();
   g_object_set_data_full(G_OBJECT(record->popup), "talvenor-popup-accelerators", accelerators, g_object_unref);
   record->popup_view = std::make_unique<MenuView>(menu, GTK_MENU_SHELL(record->popup), accelerators,
                                                   record->handlers);
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(surface)));
-  GdkRectangle point{0, 0, 1, 1};
+  const EventPtr trigger = popup_trigger(record->window, surface);
   if (at) {
     const double scale = at->physical ? gtk_widget_get_scale_factor(GTK_WIDGET(record->window)) : 1.0;
-    point.x = whole_pixels(at->x / scale);
-    point.y = whole_pixels(at->y / scale);
+    const GdkRectangle point{whole_pixels(at->x / scale), whole_pixels(at->y / scale), 1, 1};
+    gtk_menu_popup_at_rect(record->popup, surface, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
+                           trigger.get());
   } else {
-    gdk_window_get_device_position(surface, pointer, &point.x, &point.y, nullptr);
+    gtk_menu_popup_at_pointer(record->popup, trigger.get());
   }
-  // The call comes from the page, not from an input event, and GTK wants an
-  // event to know which pointer the menu is for: the menu is given one.
-  GdkEvent* trigger = gdk_event_new(GDK_BUTTON_PRESS);
-  trigger->button.window = GDK_WINDOW(g_object_ref(surface));
-  trigger->button.time = GDK_CURRENT_TIME;
-  trigger->button.button = GDK_BUTTON_SECONDARY;
-  gdk_event_set_device(trigger, pointer);
-  gtk_menu_popup_at_rect(record->popup, surface, &point, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
-  gdk_event_free(trigger);
   return {};
 }
 
@@ -173,10 +191,12 @@ void GtkMenuBarHost::perform(WindowMenu& menu, const presentation::StockMenuEntr
 
 void GtkMenuBarHost::on_window_destroy(GtkWidget*, gpointer data) {
   auto* menu = static_cast<WindowMenu*>(data);
-  // An open pop-up holds the pointer and the keyboard: it goes first, while
-  // its window is still whole.
-  if (menu->popup) gtk_widget_destroy(GTK_WIDGET(menu->popup));
   auto& windows = menu->host->windows_;
+  // Menus open over the window close with it. GTK leaves an open pop-up on
+  // the screen, taking events for a window that is gone (Gtk-CRITICAL
+  // _gtk_widget_captured_event: WIDGET_REALIZED_FOR_EVENT).
+  menu->close_popup();
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu->bar));
   // Dropping the record disconnects this handler too; nothing runs after.
   std::erase_if(windows, [menu](const auto& known) { return known.get() == menu; });
 }

@@ -1,5 +1,6 @@
 #include "gtk/gtk_menu_view.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -68,6 +69,9 @@ struct MenuView::Item {
   GtkImage* image = nullptr;    // icon entries only
   std::optional<std::string> accelerator;
   std::unique_ptr<MenuView> submenu;
+  // Set while the item is made to show the model: GTK reports a check mark
+  // set in code as an activation, which is no click.
+  bool showing_model = false;
   SignalConnections signals;
   presentation::MenuSubscription subscription;  // dropped first
 
@@ -106,8 +110,13 @@ struct MenuView::Item {
         break;
       case MenuChange::checked:
         if (entry->kind() == MenuEntryKind::check) {
+          // gtk_check_menu_item_set_active emits "activate" when the mark
+          // changes; taken as a click, it would invert the model again, whose
+          // change sets the mark again, without end.
+          showing_model = true;
           gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget),
                                          static_cast<const presentation::CheckMenuEntry&>(*entry).checked());
+          showing_model = false;
         }
         break;
       case MenuChange::accelerator:
@@ -123,6 +132,7 @@ struct MenuView::Item {
 
   static void on_activate(GtkMenuItem*, gpointer data) {
     const auto* item = static_cast<const Item*>(data);
+    if (item->showing_model) return;
     // Held here: what the handler does may rebuild the menu and drop the item.
     const std::shared_ptr<MenuEntry> entry = item->entry;
     const MenuViewHandlers& handlers = *item->handlers;
@@ -148,23 +158,38 @@ MenuView::~MenuView() = default;
 void MenuView::clear() {
   std::vector<GtkWidget*> widgets;
   for (const auto& item : items_) widgets.push_back(item->widget);
+  // A menu bar whose open entry goes stays active, holding the pointer and
+  // the keyboard with no menu open, and the application's windows then take
+  // no click, key or close request. Close the bar's menus first, as a click
+  // elsewhere does. (An open submenu or pop-up that loses its selected entry
+  // stays open and working: GTK deselects the entry as it goes.)
+  GtkWidget* selected = gtk_menu_shell_get_selected_item(shell_);
+  if (GTK_IS_MENU_BAR(shell_) && selected && std::ranges::find(widgets, selected) != widgets.end()) {
+    gtk_menu_shell_deactivate(shell_);
+  }
   // Handlers and subscriptions go before the widgets they watch.
   items_.clear();
   for (GtkWidget* widget : widgets) gtk_widget_destroy(widget);
 }
 
 void MenuView::rebuild() {
-  // A menu on screen keeps the size it opened with until the window system
-  // has resized it, and GTK lays the new items out in that size at once:
-  // too small for them, it fails its own checks. The menu closes first.
-  if (GTK_IS_MENU(shell_) && gtk_widget_get_mapped(GTK_WIDGET(shell_))) gtk_menu_popdown(GTK_MENU(shell_));
   clear();
   for (const auto& child : container_->items()) {
     auto item = make_item(child);
     if (!item) continue;
-    gtk_menu_shell_append(shell_, item->widget);
+    // The view's items come first in the shell: what the owner adds after
+    // them (the window list of a windows menu) stays after them.
+    gtk_menu_shell_insert(shell_, item->widget, static_cast<gint>(items_.size()));
     gtk_widget_show(item->widget);
     items_.push_back(std::move(item));
+  }
+  // A menu on screen keeps its width until the window system has resized it,
+  // and GTK lays the new items out in that width first: items wider than it
+  // fail GTK's own checks. Such a menu closes; one they fit stays open.
+  if (GTK_IS_MENU(shell_) && gtk_widget_get_mapped(GTK_WIDGET(shell_))) {
+    int needed = 0;
+    gtk_widget_get_preferred_width(GTK_WIDGET(shell_), &needed, nullptr);
+    if (needed > gtk_widget_get_allocated_width(GTK_WIDGET(shell_))) gtk_menu_popdown(GTK_MENU(shell_));
   }
 }
 

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/whole_pixels.hpp"
+#include "gtk/x11_window_geometry.hpp"
 
 namespace talvenor::platform::gtk {
 namespace {
@@ -17,6 +21,7 @@ constexpr std::string_view closed_error = "the web view is closed";
 class PendingCompletion {
  public:
   explicit PendingCompletion(Completion done) : done_(std::move(done)) {}
+  PendingCompletion(PendingCompletion&& other) noexcept : done_(std::exchange(other.done_, nullptr)) {}
   PendingCompletion(const PendingCompletion&) = delete;
   PendingCompletion& operator=(const PendingCompletion&) = delete;
   ~PendingCompletion() {
@@ -36,6 +41,69 @@ struct PrintJob {
   PendingCompletion completion;
 };
 
+// A print the user chose in the dialog, until the engine has printed it or
+// failed to; the operation owns it.
+struct PrintRun {
+  explicit PrintRun(PendingCompletion& from) : completion(std::move(from)) {}
+  PendingCompletion completion;
+  std::optional<std::string> failure;
+
+  static void on_failed(WebKitPrintOperation*, GError* error, gpointer data) {
+    auto* run = static_cast<PrintRun*>(data);
+    run->failure = error && error->message ? error->message : "the page could not be printed";
+  }
+  static void on_finished(WebKitPrintOperation*, gpointer data) {
+    auto* run = static_cast<PrintRun*>(data);
+    if (run->failure) {
+      run->completion.tell(std::unexpected(*run->failure));
+    } else {
+      run->completion.tell({});
+    }
+  }
+  static void release(gpointer data, GClosure*) { delete static_cast<PrintRun*>(data); }
+};
+
+// The print dialog the engine opens for a view, cancelled if the view goes
+// while it is open: the engine would print a page that is gone, and crash.
+// GTK names no dialog of the engine's, so it is the modal dialog that came
+// after the print began, for the view's window or for none (a window being
+// destroyed lets go of its dialogs first).
+class PrintDialogWatch {
+ public:
+  PrintDialogWatch(WebKitWebView* view, GtkWindow* parent) : view_(view), parent_(parent) {
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) before_.push_back(item->data);
+    g_list_free(toplevels);
+    handler_ = g_signal_connect(view, "destroy", G_CALLBACK(on_view_destroyed), this);
+  }
+  PrintDialogWatch(const PrintDialogWatch&) = delete;
+  PrintDialogWatch& operator=(const PrintDialogWatch&) = delete;
+  ~PrintDialogWatch() {
+    if (g_signal_handler_is_connected(view_, handler_)) g_signal_handler_disconnect(view_, handler_);
+  }
+
+ private:
+  static void on_view_destroyed(GtkWidget*, gpointer data) {
+    auto* self = static_cast<PrintDialogWatch*>(data);
+    GList* toplevels = gtk_window_list_toplevels();
+    g_list_foreach(toplevels, [](gpointer window, gpointer) { g_object_ref(window); }, nullptr);
+    for (GList* item = toplevels; item; item = item->next) {
+      if (!GTK_IS_DIALOG(item->data) || std::ranges::find(self->before_, item->data) != self->before_.end()) continue;
+      GtkWindow* dialog = GTK_WINDOW(item->data);
+      GtkWindow* parent = gtk_window_get_transient_for(dialog);
+      if (gtk_window_get_modal(dialog) && (parent == self->parent_ || parent == nullptr)) {
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+      }
+    }
+    g_list_free_full(toplevels, g_object_unref);
+  }
+
+  WebKitWebView* view_;
+  GtkWindow* parent_;
+  std::vector<gpointer> before_;
+  gulong handler_ = 0;
+};
+
 gboolean run_print_dialog(gpointer data) {
   auto* job = static_cast<PrintJob*>(data);
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(job->view.get()));
@@ -44,10 +112,18 @@ gboolean run_print_dialog(gpointer data) {
     return G_SOURCE_REMOVE;
   }
   auto operation = GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(job->view.get()));
-  // Runs the dialog's own loop until it is closed; printing, if chosen,
-  // carries on after.
-  webkit_print_operation_run_dialog(operation.get(), GTK_WINDOW(toplevel));
-  job->completion.tell({});
+  // The answer waits for the pages to be printed, so that a print that fails
+  // is not reported as done. The engine holds the operation while it prints.
+  auto* run = new PrintRun(job->completion);
+  g_signal_connect(operation.get(), "failed", G_CALLBACK(PrintRun::on_failed), run);
+  g_signal_connect_data(operation.get(), "finished", G_CALLBACK(PrintRun::on_finished), run, PrintRun::release,
+                        GConnectFlags{});
+  // Runs the dialog's own loop until it is closed.
+  const PrintDialogWatch watch(job->view.get(), GTK_WINDOW(toplevel));
+  if (webkit_print_operation_run_dialog(operation.get(), GTK_WINDOW(toplevel)) ==
+      WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
+    run->completion.tell({});
+  }
   return G_SOURCE_REMOVE;
 }
 
@@ -90,7 +166,17 @@ LogicalSize GtkNativeWebView::size() const {
   if (!view_) return {};
   GtkAllocation view{};
   gtk_widget_get_allocation(GTK_WIDGET(view_), &view);
-  return {static_cast<double>(view.width), static_cast<double>(view.height)};
+  LogicalSize size{static_cast<double>(view.width), static_cast<double>(view.height)};
+  // A window an odd number of device pixels wide at scale 2 gets a logical
+  // pixel more from GTK than it has: the view ends where the window does.
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view_));
+  GdkWindow* toplevel = window ? gdk_window_get_toplevel(window) : nullptr;
+  if (const auto rect = gtk_widget_get_mapped(GTK_WIDGET(view_)) ? x11_window_rect(toplevel) : std::nullopt) {
+    const double scale = scale_factor();
+    size.width = std::min(size.width, rect->width / scale - view.x);
+    size.height = std::min(size.height, rect->height / scale - view.y);
+  }
+  return size;
 }
 
 void GtkNativeWebView::set_position(LogicalPosition position) { pin(position, size()); }

@@ -11,6 +11,8 @@
 #include "gtk/gtk_window_reports.hpp"
 #include "gtk/rgba_pixbuf.hpp"
 #include "gtk/whole_pixels.hpp"
+#include "gtk/x11_monitor_geometry.hpp"
+#include "gtk/x11_window_geometry.hpp"
 
 namespace talvenor::platform::gtk {
 namespace {
@@ -54,6 +56,16 @@ std::string css_colour(const Colour& colour) {
          std::to_string(colour.blue) + "," + alpha + ")";
 }
 
+// The monitor's work area in device pixels: as the window system gives it,
+// else GDK's logical one scaled.
+DeviceRect device_work_area(GdkMonitor* monitor) {
+  if (const auto device = x11_monitor_areas(monitor)) return device->work_area;
+  GdkRectangle logical{};
+  gdk_monitor_get_workarea(monitor, &logical);
+  const int scale = gdk_monitor_get_scale_factor(monitor);
+  return {logical.x * scale, logical.y * scale, logical.width * scale, logical.height * scale};
+}
+
 }  // namespace
 
 GtkNativeWindow::GtkNativeWindow(GtkWindow* window, const WindowSpec& made_with, LauncherEntry& launcher)
@@ -86,7 +98,22 @@ LogicalPosition GtkNativeWindow::content_offset() const {
   return position_of(allocation.x, allocation.y);
 }
 
+std::optional<DeviceRect> GtkNativeWindow::shown_rect() const {
+  if (!native() || !gtk_widget_get_mapped(GTK_WIDGET(window_))) return std::nullopt;
+  return x11_window_rect(native());
+}
+
+std::optional<DeviceRect> GtkNativeWindow::shown_frame() const {
+  if (!native() || !gtk_widget_get_mapped(GTK_WIDGET(window_))) return std::nullopt;
+  return x11_framed_rect(native());
+}
+
 LogicalPosition GtkNativeWindow::inner_position() const {
+  const LogicalPosition offset = content_offset();
+  if (const auto rect = shown_rect()) {
+    const double scale = scale_factor();
+    return {rect->x / scale + offset.x, rect->y / scale + offset.y};
+  }
   int x = 0;
   int y = 0;
   if (!native()) {
@@ -94,11 +121,14 @@ LogicalPosition GtkNativeWindow::inner_position() const {
     return position_of(x, y);
   }
   gdk_window_get_origin(native(), &x, &y);
-  const LogicalPosition offset = content_offset();
   return {x + offset.x, y + offset.y};
 }
 
 LogicalPosition GtkNativeWindow::outer_position() const {
+  if (const auto frame = shown_frame()) {
+    const double scale = scale_factor();
+    return {frame->x / scale, frame->y / scale};
+  }
   if (!native()) {
     int x = 0;
     int y = 0;
@@ -113,6 +143,10 @@ LogicalPosition GtkNativeWindow::outer_position() const {
 // The menu bar is part of the content here, so the content is the whole of
 // the window inside its frame.
 LogicalSize GtkNativeWindow::inner_size() const {
+  if (const auto rect = shown_rect()) {
+    const double scale = scale_factor();
+    return {rect->width / scale, rect->height / scale};
+  }
   int width = 0;
   int height = 0;
   gtk_window_get_size(window_, &width, &height);
@@ -120,6 +154,10 @@ LogicalSize GtkNativeWindow::inner_size() const {
 }
 
 LogicalSize GtkNativeWindow::outer_size() const {
+  if (const auto frame = shown_frame()) {
+    const double scale = scale_factor();
+    return {frame->width / scale, frame->height / scale};
+  }
   if (!native()) return inner_size();
   GdkRectangle frame{};
   gdk_window_get_frame_extents(native(), &frame);
@@ -274,7 +312,8 @@ void GtkNativeWindow::set_size_constraints(const SizeConstraints& constraints) {
 }
 
 void GtkNativeWindow::set_outer_position(LogicalPosition position) {
-  gtk_window_move(window_, whole_pixels(position.x), whole_pixels(position.y));
+  const double scale = scale_factor();
+  move_frame(whole_pixels(position.x * scale), whole_pixels(position.y * scale));
 }
 
 std::expected<void, std::string> GtkNativeWindow::set_cursor_icon(std::string_view css_name) {
@@ -296,6 +335,12 @@ std::expected<void, std::string> GtkNativeWindow::set_cursor_position(LogicalPos
   GdkDevice* pointer = display_pointer(gtk_widget_get_display(GTK_WIDGET(window_)));
   if (!pointer) return std::unexpected(std::string("no pointer to move"));
   const LogicalPosition origin = inner_position();
+  const double scale = scale_factor();
+  // On X11 to the device pixel asked for; GDK warps by whole logical pixels.
+  if (x11_warp_pointer(native(), whole_pixels((origin.x + position.x) * scale),
+                       whole_pixels((origin.y + position.y) * scale))) {
+    return {};
+  }
   gdk_device_warp(pointer, gdk_window_get_screen(native()), whole_pixels(origin.x + position.x),
                   whole_pixels(origin.y + position.y));
   return {};
@@ -382,18 +427,63 @@ std::expected<void, std::string> GtkNativeWindow::start_resize_dragging(ResizeEd
   return begin_drag(found->second);
 }
 
+DeviceRect GtkNativeWindow::device_frame() {
+  if (const auto placed = shown_frame()) return *placed;
+  // Not shown yet: the window manager is asked what frame it will give it.
+  gtk_widget_realize(GTK_WIDGET(window_));
+  const FrameExtents extents = x11_request_frame_extents(native()).value_or(FrameExtents{});
+  const double scale = scale_factor();
+  const LogicalSize inner = inner_size();
+  return {.width = whole_pixels(inner.width * scale) + extents.left + extents.right,
+          .height = whole_pixels(inner.height * scale) + extents.top + extents.bottom};
+}
+
+void GtkNativeWindow::move_frame(int x, int y) {
+  // A shown window goes to the device pixel asked for, odd ones at scale 2
+  // included; GTK places in whole logical pixels, and places a window not
+  // shown yet when it shows it.
+  if (gtk_widget_get_mapped(GTK_WIDGET(window_)) && x11_move_frame(native(), x, y)) return;
+  const double scale = scale_factor();
+  gtk_window_move(window_, whole_pixels(x / scale), whole_pixels(y / scale));
+}
+
 void GtkNativeWindow::center() {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
-  GdkMonitor* monitor = native() && gtk_widget_get_visible(GTK_WIDGET(window_))
-                            ? gdk_display_get_monitor_at_window(display, native())
-                            : main_monitor(display);
+  GdkMonitor* monitor =
+      gtk_widget_get_mapped(GTK_WIDGET(window_)) ? gdk_display_get_monitor_at_window(display, native())
+                                                 : main_monitor(display);
   if (!monitor) return;
-  GdkRectangle area{};
-  gdk_monitor_get_workarea(monitor, &area);
-  // The frame is what is centred: the window is moved by its frame's corner.
-  const LogicalSize frame = outer_size();
-  gtk_window_move(window_, area.x + (area.width - whole_pixels(frame.width)) / 2,
-                  area.y + (area.height - whole_pixels(frame.height)) / 2);
+  // Worked out in device pixels, where the frame and the work area are
+  // exact, and only then turned into the window's logical pixels.
+  const DeviceRect area = device_work_area(monitor);
+  const DeviceRect frame = device_frame();
+  move_frame(area.x + (area.width - frame.width) / 2, area.y + (area.height - frame.height) / 2);
+}
+
+void GtkNativeWindow::keep_inside_work_area(LogicalSize margin, std::optional<LogicalPosition> at) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+  GdkMonitor* monitor = at ? monitor_holding(display, *at) : nullptr;
+  if (!monitor) monitor = main_monitor(display);
+  if (!monitor) return;
+  const double scale = scale_factor();
+  DeviceRect area = device_work_area(monitor);
+  area.width = std::max(1, area.width - whole_pixels(margin.width * scale));
+  area.height = std::max(1, area.height - whole_pixels(margin.height * scale));
+  DeviceRect frame = device_frame();
+  const LogicalSize inner = inner_size();
+  const int frame_width = frame.width - whole_pixels(inner.width * scale);
+  const int frame_height = frame.height - whole_pixels(inner.height * scale);
+  if (frame.width > area.width || frame.height > area.height) {
+    frame.width = std::min(frame.width, area.width);
+    frame.height = std::min(frame.height, area.height);
+    gtk_window_resize(window_, std::max(1, whole_pixels((frame.width - frame_width) / scale)),
+                      std::max(1, whole_pixels((frame.height - frame_height) / scale)));
+  }
+  // Only a window placed by the caller is moved; the others are placed by the
+  // window manager or centred.
+  if (!at) return;
+  move_frame(std::clamp(whole_pixels(at->x * scale), area.x, area.x + area.width - frame.width),
+             std::clamp(whole_pixels(at->y * scale), area.y, area.y + area.height - frame.height));
 }
 
 void GtkNativeWindow::apply_functions() {

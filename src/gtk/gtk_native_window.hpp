@@ -2,11 +2,13 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
 
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/launcher_entry.hpp"
 #include "gtk/signal_connection.hpp"
+#include "gtk/x11_window_geometry.hpp"
 #include "platform/native_window.hpp"
 #include "platform/shell_runtime.hpp"
 
@@ -55,7 +57,13 @@ class GtkNativeWindow final : public NativeWindow {
 
   void show() override { gtk_widget_show(GTK_WIDGET(window_)); }
   void hide() override { gtk_widget_hide(GTK_WIDGET(window_)); }
+  // In the work area of the monitor that holds the window, or of the main
+  // monitor before it is shown, so that its frame is in the middle.
   void center() override;
+  // Before the window is shown: makes it small enough for its frame to fit
+  // the work area less the margin, and moves it inside when it was placed at
+  // `at` (its frame's corner).
+  void keep_inside_work_area(LogicalSize margin, std::optional<LogicalPosition> at);
   void focus() override { gtk_window_present(window_); }
   void maximize() override { gtk_window_maximize(window_); }
   void unmaximize() override { gtk_window_unmaximize(window_); }
@@ -70,6 +78,16 @@ class GtkNativeWindow final : public NativeWindow {
   GdkWindow* native() const { return gtk_widget_get_window(GTK_WIDGET(window_)); }
   // The content area's top-left corner within the window's own GdkWindow.
   LogicalPosition content_offset() const;
+  // Where the shown window, and its frame, are in device pixels; none while
+  // it is not shown, or off X11.
+  std::optional<DeviceRect> shown_rect() const;
+  std::optional<DeviceRect> shown_frame() const;
+  // The frame in device pixels, shown or not: before it is shown the window
+  // manager is asked what frame it will give the window, and only its size
+  // is known.
+  DeviceRect device_frame();
+  // Moves the frame's corner to a device pixel.
+  void move_frame(int x, int y);
   std::expected<void, std::string> set_cursor_grab(bool on);
   // The window-manager functions and the cursor, applied again whenever GTK
   // makes the window system's window anew (it sets functions of its own then).

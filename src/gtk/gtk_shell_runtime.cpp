@@ -4,12 +4,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <csignal>
 #include <map>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include "gtk/engine_processes.hpp"
 #include "gtk/gobject_ptr.hpp"
 #include "gtk/gtk_menu_bar.hpp"
 #include "gtk/gtk_native_webview.hpp"
@@ -28,7 +30,9 @@
 #include "gtk/webview_behaviours.hpp"
 #include "gtk/whole_pixels.hpp"
 #include "platform/profile_lock.hpp"
+#include "platform/thread_rules.hpp"
 #include "platform/task_queue.hpp"
+#include "bridge/page_protocol.hpp"
 
 namespace talvenor::platform::gtk {
 namespace {
@@ -114,8 +118,10 @@ class GtkShellRuntime final : public ShellRuntime {
 
   int run(LoopObserver& observer) override {
     observer_ = &observer;
+    // Ahead of the task queue's source: tasks posted before the loop runs
+    // may be about the windows the ready handling makes.
     g_idle_add_full(
-        G_PRIORITY_DEFAULT,
+        G_PRIORITY_HIGH,
         [](gpointer self) -> gboolean {
           auto* runtime = static_cast<GtkShellRuntime*>(self);
           if (!runtime->exit_requested_) runtime->observer_->on_ready();
@@ -125,6 +131,7 @@ class GtkShellRuntime final : public ShellRuntime {
     if (!exit_requested_) gtk_main();
     queue_.close();
     observer.on_exit();
+    let_engine_go();
     return exit_code_;
   }
 
@@ -147,6 +154,7 @@ class GtkShellRuntime final : public ShellRuntime {
   std::expected<WebViewId, std::string> create_webview(WebViewSpec wanted) override;
 
   void evaluate_script(WebViewId webview, std::string script) override {
+    expect_main_thread(*this);
     auto it = webviews_.find(webview);
     if (it == webviews_.end()) return;
     webkit_web_view_evaluate_javascript(it->second->view, script.data(), static_cast<gssize>(script.size()),
@@ -154,32 +162,59 @@ class GtkShellRuntime final : public ShellRuntime {
   }
 
   void close_window(WindowId window) override {
+    expect_main_thread(*this);
     auto it = windows_.find(window);
     if (it != windows_.end()) gtk_widget_destroy(GTK_WIDGET(it->second->window));
   }
 
   void set_dock_visibility(bool visible) override {
+    expect_main_thread(*this);
     // The nearest thing to a Dock icon here is the task bar entry.
     for (auto& [id, record] : windows_) gtk_window_set_skip_taskbar_hint(record->window, !visible);
   }
 
+  // Handing out a handle is where its main-thread rule is checked: the
+  // handle's own operations then run where it was handed out.
   NativeWindow* window(WindowId id) override {
+    expect_main_thread(*this);
     auto it = windows_.find(id);
     return it == windows_.end() ? nullptr : &*it->second->handle;
   }
 
   NativeWebView* webview(WebViewId id) override {
+    expect_main_thread(*this);
     auto it = webviews_.find(id);
     return it == webviews_.end() ? nullptr : &*it->second->handle;
   }
 
-  Screen& screen() override { return screen_; }
+  Screen& screen() override {
+    expect_main_thread(*this);
+    return screen_;
+  }
 
-  DataStores& data_stores() override { return contexts_; }
+  DataStores& data_stores() override {
+    expect_main_thread(*this);
+    return contexts_;
+  }
 
   UserFolders user_folders() const override { return desktop_user_folders("talvenor"); }
 
  private:
+  // Closes every window and drops every web context, so that the engine's
+  // processes write out what pages stored and end, and waits for them: the
+  // profile is free for the next launch only once they are gone.
+  void let_engine_go() {
+    // The shell has ended: windows going now are nothing it needs to hear of.
+    observer_ = nullptr;
+    std::vector<GtkWidget*> toplevels;
+    for (const auto& [id, record] : windows_) toplevels.push_back(GTK_WIDGET(record->window));
+    for (GtkWidget* toplevel : toplevels) gtk_widget_destroy(toplevel);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    contexts_.release_all();
+    wait_for_engine_processes(std::chrono::seconds(5));
+  }
+
   static gboolean on_exit_signal(gpointer self) {
     static_cast<GtkShellRuntime*>(self)->request_exit(0);
     return G_SOURCE_CONTINUE;
@@ -364,18 +399,10 @@ void dismiss_modal_dialogs() {
   g_list_free_full(toplevels, g_object_unref);
 }
 
-GdkRectangle work_area_of_main_display() {
-  GdkDisplay* display = gdk_display_get_default();
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-  GdkRectangle area{0, 0, 0, 0};
-  if (monitor) gdk_monitor_get_workarea(monitor, &area);
-  return area;
-}
-
 std::expected<WindowId, std::string> GtkShellRuntime::create_window(const WindowSpec& wanted) {
+  expect_main_thread(*this);
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  if (!widget) return std::unexpected("failed to create window");
+  if (!widget) return std::unexpected("GTK made no top-level window");
   auto record = std::make_unique<WindowRecord>();
   record->id = next_window_++;
   record->window = GTK_WINDOW(widget);
@@ -400,9 +427,6 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
 
   if (wanted.position) {
     gtk_window_move(window, whole_pixels(wanted.position->x), whole_pixels(wanted.position->y));
-  } else if (wanted.center) {
-    const GdkRectangle area = work_area_of_main_display();
-    gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
   }
 
   gtk_window_set_resizable(window, wanted.resizable);
@@ -412,6 +436,8 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
   gtk_window_set_keep_below(window, wanted.always_on_bottom);
   gtk_window_set_skip_taskbar_hint(window, wanted.skip_taskbar);
   gtk_window_set_focus_on_map(window, wanted.focused);
+  gtk_window_set_accept_focus(window, wanted.focusable);
+  if (wanted.visible_on_all_workspaces) gtk_window_stick(window);
   if (wanted.maximized) gtk_window_maximize(window);
   if (wanted.fullscreen) gtk_window_fullscreen(window);
   if (wanted.theme) {
@@ -433,6 +459,11 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
   record->signals.connect(window, "delete-event", on_delete_event, record.get());
   record->signals.connect(window, "destroy", on_window_destroy, record.get());
 
+  // Last, once everything that shapes the frame is set: the frame is kept
+  // inside the work area, or centred in it.
+  if (wanted.overflow_margin) record->handle->keep_inside_work_area(*wanted.overflow_margin, wanted.position);
+  if (!wanted.position && wanted.center) record->handle->center();
+
   const WindowId id = record->id;
   const bool visible = wanted.visible;
   windows_.emplace(id, std::move(record));
@@ -441,8 +472,9 @@ std::expected<WindowId, std::string> GtkShellRuntime::create_window(const Window
 }
 
 std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpec wanted) {
+  expect_main_thread(*this);
   auto window = windows_.find(wanted.window);
-  if (window == windows_.end()) return std::unexpected("failed to create window");
+  if (window == windows_.end()) return std::unexpected("its window " + std::to_string(wanted.window) + " is gone");
 
   auto record = std::make_unique<WebViewRecord>();
   record->id = next_webview_++;
@@ -478,8 +510,10 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
     webkit_user_content_manager_add_script(manager, user_script);
     webkit_user_script_unref(user_script);
   }
-  webkit_user_content_manager_register_script_message_handler(manager, "ipc");
-  record->signals.connect(manager, "script-message-received::ipc", on_script_message, record.get());
+  webkit_user_content_manager_register_script_message_handler(
+      manager, std::string(bridge::protocol::ipc_message_handler).c_str());
+  const std::string message_signal = "script-message-received::" + std::string(bridge::protocol::ipc_message_handler);
+  record->signals.connect(manager, message_signal.c_str(), on_script_message, record.get());
 
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   if (wanted.user_agent) webkit_settings_set_user_agent(settings.get(), wanted.user_agent->c_str());
@@ -490,7 +524,7 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
                                             wanted.flags.controlled_by_automation ? TRUE : FALSE, nullptr));
   if (!view) {
     if (record->tracks_data_store) contexts_.release(record->data_store);
-    return std::unexpected("failed to create window");
+    return std::unexpected("WebKitGTK made no web view");
   }
   record->view = view;
   record->handle.emplace(view, GTK_WIDGET(window->second->content));

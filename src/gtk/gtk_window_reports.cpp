@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "gtk/gobject_ptr.hpp"
+#include "gtk/x11_window_geometry.hpp"
 
 namespace talvenor::platform::gtk {
 namespace {
@@ -52,6 +53,12 @@ void WindowReports::theme_is(Theme theme) {
 // The menu bar is part of the content here, so the content is the whole of
 // the window inside its frame.
 LogicalSize WindowReports::content_size() const {
+  // Exact on X11, where at scale 2 the window may be an odd number of device
+  // pixels that GDK rounds.
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (const auto rect = gtk_widget_get_mapped(GTK_WIDGET(window_)) ? x11_window_rect(native) : std::nullopt) {
+    return {rect->width / scale(), rect->height / scale()};
+  }
   int width = 0;
   int height = 0;
   gtk_window_get_size(window_, &width, &height);
@@ -80,9 +87,14 @@ gboolean WindowReports::on_configure(GtkWidget* widget, GdkEventConfigure* event
   // Whether the window was moved, or a resize moved its top-left corner, the
   // configure itself does not say; the shell drops positions it already had.
   if (self->live_) {
-    GdkRectangle frame{};
-    gdk_window_get_frame_extents(native, &frame);
-    self->report(WindowMoved{{static_cast<double>(frame.x), static_cast<double>(frame.y)}, self->scale()});
+    const double scale = self->scale();
+    if (const auto framed = x11_framed_rect(native)) {
+      self->report(WindowMoved{{framed->x / scale, framed->y / scale}, scale});
+    } else {
+      GdkRectangle frame{};
+      gdk_window_get_frame_extents(native, &frame);
+      self->report(WindowMoved{{static_cast<double>(frame.x), static_cast<double>(frame.y)}, scale});
+    }
   }
   // GtkWindow's own handler lays the window out at its new size.
   return GDK_EVENT_PROPAGATE;

@@ -61,6 +61,11 @@ void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : response.headers) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
+    // The engine takes the type and its charset from here, not from the
+    // headers it is given.
+    if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0) {
+      webkit_uri_scheme_response_set_content_type(reply.get(), value.c_str());
+    }
   }
   // Takes ownership of the headers.
   webkit_uri_scheme_response_set_http_headers(reply.get(), headers);

@@ -29,6 +29,8 @@ class WebContexts final : public DataStores {
   // The context for the choice, made on first use.
   Context& acquire(const DataStoreChoice& choice, bool track_user);
   void release(const DataStoreChoice& choice);
+  // Drops every context, used or not: the program is ending.
+  void release_all() { contexts_.clear(); }
   // Where the default store keeps its data, and where it would with
   // XDG_DATA_HOME unset.
   std::string data_folder() const;

@@ -66,12 +66,15 @@ struct WindowSpec {
   std::optional<LogicalSize> max_inner_size;
   std::optional<LogicalPosition> position;  // wins over centring when present
   bool center = false;
+  // Present: the frame is kept inside the work area, less this margin.
+  std::optional<LogicalSize> overflow_margin;
   bool resizable = true;
   bool maximizable = true;
   bool minimizable = true;
   bool closable = true;
   bool visible = true;
   bool focused = true;
+  bool focusable = true;
   bool decorations = true;
   bool shadow = true;
   bool fullscreen = false;
@@ -79,6 +82,7 @@ struct WindowSpec {
   bool always_on_top = false;
   bool always_on_bottom = false;
   bool skip_taskbar = false;
+  bool visible_on_all_workspaces = false;
   bool content_protected = false;
   bool hidden_title = false;
   TitleBarStyle title_bar_style = TitleBarStyle::visible;
@@ -157,8 +161,8 @@ class ShellRuntime {
  public:
   virtual ~ShellRuntime() = default;
 
-  // Runs the event loop until an exit is requested or the last window is gone;
-  // returns the loop's exit code.
+  // Runs the event loop until an exit is requested, and returns the loop's
+  // exit code. The last window's end does not end it: the shell asks.
   virtual int run(LoopObserver& observer) = 0;
   virtual void request_exit(std::optional<int> code) = 0;
 

@@ -1,28 +1,23 @@
 #include "presentation/menu_click_channels.hpp"
 
-#include <optional>
+#include "platform/thread_rules.hpp"
 
 namespace talvenor::presentation {
 
 void MenuClickChannels::add(const MenuEntryId& id, std::string webview_label, bridge::Channel channel) {
-  const std::scoped_lock lock(channels_mutex_);
+  platform::expect_main_thread(runtime_);
   channels_.insert_or_assign(id, Registration{std::move(webview_label), std::move(channel)});
 }
 
 bool MenuClickChannels::deliver(const MenuActivation& activation) const {
-  std::optional<bridge::Channel> channel;
-  {
-    const std::scoped_lock lock(channels_mutex_);
-    const auto found = channels_.find(activation.id);
-    if (found == channels_.end()) return false;
-    channel = found->second.channel;
-  }
-  // Sent without the lock: the send hands a script to the page.
-  return channel->send(bridge::ReplyBody::json(nlohmann::json(activation.id).dump())).has_value();
+  platform::expect_main_thread(runtime_);
+  const auto found = channels_.find(activation.id);
+  if (found == channels_.end()) return false;
+  return found->second.channel.send(bridge::ReplyBody::json(nlohmann::json(activation.id).dump())).has_value();
 }
 
 void MenuClickChannels::drop_webview(std::string_view label) {
-  const std::scoped_lock lock(channels_mutex_);
+  platform::expect_main_thread(runtime_);
   std::erase_if(channels_, [&](const auto& entry) { return entry.second.webview_label == label; });
 }
 

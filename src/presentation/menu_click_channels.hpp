@@ -1,18 +1,21 @@
 #pragma once
 
 #include <map>
-#include <mutex>
 #include <string>
 
 #include "bridge/channel.hpp"
+#include "platform/shell_runtime.hpp"
 #include "presentation/menu_activation.hpp"
 
 namespace talvenor::presentation {
 
 // The channels on which pages hear clicks of the entries they made, by entry
-// id. A later registration under the same id replaces the earlier one.
+// id. A later registration under the same id replaces the earlier one. Menus
+// are made and clicked on the main thread only, and so is this table.
 class MenuClickChannels {
  public:
+  explicit MenuClickChannels(const platform::ShellRuntime& runtime) : runtime_(runtime) {}
+
   void add(const MenuEntryId& id, std::string webview_label, bridge::Channel channel);
   // Sends the entry's id, as a JSON string, on its channel; false when none
   // is registered.
@@ -25,7 +28,7 @@ class MenuClickChannels {
     std::string webview_label;
     bridge::Channel channel;
   };
-  mutable std::mutex channels_mutex_;  // guards channels_
+  const platform::ShellRuntime& runtime_;
   std::map<MenuEntryId, Registration, std::less<>> channels_;
 };
 

@@ -207,9 +207,9 @@ class MenuCall {
     auto label = optional<std::string>(key);
     if (!label) return Failure(label.error());
     const std::string name = label->value_or(call_.window_label);
-    const auto id = state_.services.find_window(name);
-    if (!id) return Failure("window `" + name + "` not found");
-    return *id;
+    const auto window = state_.services.windows.window(name);
+    if (!window) return Failure("window `" + name + "` not found");
+    return window->id;
   }
 
   MenuState& state() const { return state_; }

@@ -9,6 +9,7 @@
 #include "bridge/webview_host.hpp"
 #include "commands/command_table_family.hpp"
 #include "commands/resource_tables.hpp"
+#include "commands/window_registry.hpp"
 #include "platform/shell_runtime.hpp"
 #include "presentation/default_menu.hpp"
 #include "presentation/menu_bar_host.hpp"
@@ -28,13 +29,13 @@ struct MenuServices {
   MenuBarHost& host;
   platform::ShellRuntime& runtime;
   bridge::WebViewHost& webviews;
+  // The live windows, by label.
+  const commands::WindowRegistry& windows;
   bridge::ChannelPayloadQueue& payloads;
   MenuClickChannels& clicks;
   // Each window's own menu; the application forgets a window's when it goes.
   WindowMenus& window_menus;
   DefaultMenuInputs default_menu;
-  // The live window with this label.
-  std::function<std::optional<platform::WindowId>(std::string_view label)> find_window;
 };
 
 // The "menu" commands over the menu model: nodes are held in the calling web

@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "platform/thread_rules.hpp"
+
 namespace talvenor::presentation {
 
 std::shared_ptr<MenuRoot> WindowMenus::replace(std::string_view label, platform::WindowId window,
                                                std::shared_ptr<MenuRoot> menu) {
-  const std::scoped_lock lock(shown_mutex_);
+  platform::expect_main_thread(runtime_);
   auto found = shown_.find(label);
   if (found == shown_.end()) found = shown_.emplace(std::string(label), Shown{}).first;
   Shown& shown = found->second;
@@ -17,7 +19,7 @@ std::shared_ptr<MenuRoot> WindowMenus::replace(std::string_view label, platform:
 }
 
 void WindowMenus::forget(std::string_view label) {
-  const std::scoped_lock lock(shown_mutex_);
+  platform::expect_main_thread(runtime_);
   if (const auto found = shown_.find(label); found != shown_.end()) shown_.erase(found);
 }
 

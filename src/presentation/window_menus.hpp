@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -13,9 +12,11 @@ namespace talvenor::presentation {
 
 // Each window's own menu, kept by label with the window it was shown in, so
 // that a later window reusing the label starts with the application's menu.
-// Safe on any thread.
+// Menus change only on the main thread, and so does this record of them.
 class WindowMenus {
  public:
+  explicit WindowMenus(const platform::ShellRuntime& runtime) : runtime_(runtime) {}
+
   // Records `menu` as the window's own and gives the one it had before; none
   // when it showed the application's.
   std::shared_ptr<MenuRoot> replace(std::string_view label, platform::WindowId window,
@@ -28,7 +29,7 @@ class WindowMenus {
     platform::WindowId window = 0;
     std::shared_ptr<MenuRoot> menu;
   };
-  std::mutex shown_mutex_;  // guards shown_
+  const platform::ShellRuntime& runtime_;
   std::map<std::string, Shown, std::less<>> shown_;
 };
 

@@ -95,7 +95,7 @@ struct Rig {
         .app = {.facts = {.name = "Talvenor", .version = "1.0.0", .identifier = "com.talvenor.app"},
                 .runtime = *runtime,
                 .resources = *resources,
-                .windows = [this] { return std::vector{window}; }},
+                .registry = windows->registry()},
         .windows = windows->services(),
         .menu_commands = talvenor::presentation::menu_commands({
             .resources = *resources,
@@ -103,14 +103,11 @@ struct Rig {
             .host = *runtime,
             .runtime = *runtime,
             .webviews = webviews,
+            .windows = windows->registry(),
             .payloads = payloads,
             .clicks = *clicks,
             .window_menus = *window_menus,
             .default_menu = {.product_name = "Talvenor", .app_name = "Talvenor", .version = "1.0.0"},
-            .find_window = [this](std::string_view label) -> std::optional<talvenor::platform::WindowId> {
-              if (label == "main") return window;
-              return std::nullopt;
-            },
         }),
     });
     if (!core) __builtin_trap();
@@ -123,14 +120,14 @@ struct Rig {
     // Ids counted from 1, not drawn at random, so that an input replays alike.
     resources.emplace([next = talvenor::commands::ResourceId{0}]() mutable { return ++next; });
     menus.emplace([](talvenor::presentation::MenuActivation) {});
-    clicks.emplace();
-    window_menus.emplace();
     // Windows closed, resized or made by the last input come back as they
     // were: a new runtime in the same place, which the families reach by
     // reference, with the same "main" window.
     windows.reset();
     runtime.emplace();
     windows.emplace(*runtime, *resources);
+    window_menus.emplace(*runtime);
+    clicks.emplace(*runtime);
     window = windows->open("main");
     webviews.clear_scripts();
     payloads.discard("main");
@@ -149,8 +146,8 @@ struct Rig {
   std::optional<talvenor::commands::EventBus> events{std::in_place, webviews};
   std::optional<talvenor::presentation::MenuRegistry> menus{std::in_place,
                                                             [](talvenor::presentation::MenuActivation) {}};
-  std::optional<talvenor::presentation::MenuClickChannels> clicks{std::in_place};
-  std::optional<talvenor::presentation::WindowMenus> window_menus{std::in_place};
+  std::optional<talvenor::presentation::MenuClickChannels> clicks{std::in_place, *runtime};
+  std::optional<talvenor::presentation::WindowMenus> window_menus{std::in_place, *runtime};
   talvenor::testing::InlineSpawner spawner;
   bridge::ChannelPayloadQueue payloads;
   bridge::FamilyRegistry families;

@@ -1,5 +1,6 @@
 #include "support/fake_native.hpp"
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 
@@ -45,10 +46,22 @@ std::string colour_text(const std::optional<platform::Colour>& colour) {
               int{colour->alpha});
 }
 
+// Where a frame of `frame` size sits centred in the monitor's work area.
+platform::LogicalPosition centred(const platform::Monitor& monitor, platform::LogicalSize frame) {
+  return {monitor.work_position.x + (monitor.work_size.width - frame.width) / 2,
+          monitor.work_position.y + (monitor.work_size.height - frame.height) / 2};
+}
+
 }  // namespace
 
-FakeWindow::FakeWindow(std::vector<std::string>& log, platform::WindowId id, const platform::WindowSpec& spec)
-    : inner(spec.inner_size), title_text(spec.title), log_(log), id_(id) {
+FakeWindow::FakeWindow(std::vector<std::string>& log, platform::WindowId id, const platform::WindowSpec& spec,
+                       FakeScreen& screen, platform::WindowId& focus_holder)
+    : inner(spec.inner_size),
+      title_text(spec.title),
+      log_(log),
+      id_(id),
+      screen_(screen),
+      focus_holder_(focus_holder) {
   current.resizable = spec.resizable;
   current.maximizable = spec.maximizable;
   current.minimizable = spec.minimizable;
@@ -56,7 +69,51 @@ FakeWindow::FakeWindow(std::vector<std::string>& log, platform::WindowId id, con
   current.visible = spec.visible;
   current.decorated = spec.decorations;
   current.always_on_top = spec.always_on_top;
-  if (spec.position) outer = *spec.position;
+  current.fullscreen = spec.fullscreen;
+  current.maximized = spec.maximized;
+  chosen_theme = spec.theme;
+  skips_taskbar = spec.skip_taskbar;
+  kept_below = spec.always_on_bottom;
+  if (spec.min_inner_size) {
+    constraints.min_width = spec.min_inner_size->width;
+    constraints.min_height = spec.min_inner_size->height;
+  }
+  if (spec.max_inner_size) {
+    constraints.max_width = spec.max_inner_size->width;
+    constraints.max_height = spec.max_inner_size->height;
+  }
+  keep_within_bounds();
+  if (spec.position) {
+    outer = *spec.position;
+  } else if (const auto primary = screen.primary_monitor(); spec.center && primary) {
+    outer = centred(*primary, outer_size());
+  }
+  if (spec.visible && spec.focused) focus_holder_ = id_;
+}
+
+platform::WindowState FakeWindow::state() const {
+  platform::WindowState now = current;
+  now.focused = focus_holder_ == id_;
+  return now;
+}
+
+std::optional<platform::Monitor> FakeWindow::current_monitor() const {
+  if (monitor) return monitor;
+  if (!current.visible) return std::nullopt;
+  if (auto holding = screen_.monitor_at(outer)) return holding;
+  return screen_.primary_monitor();
+}
+
+void FakeWindow::center() {
+  if (const auto on = current_monitor()) outer = centred(*on, outer_size());
+  note("center");
+}
+
+void FakeWindow::keep_within_bounds() {
+  inner.width = std::max(inner.width, constraints.min_width.value_or(inner.width));
+  inner.height = std::max(inner.height, constraints.min_height.value_or(inner.height));
+  inner.width = std::min(inner.width, constraints.max_width.value_or(inner.width));
+  inner.height = std::min(inner.height, constraints.max_height.value_or(inner.height));
 }
 
 void FakeWindow::note(const std::string& what) { log_.push_back(what + " " + std::to_string(id_)); }
@@ -93,6 +150,12 @@ std::expected<void, std::string> FakeWindow::set_flag(platform::WindowFlag flag,
     case WindowFlag::always_on_top:
       current.always_on_top = on;
       break;
+    case WindowFlag::always_on_bottom:
+      kept_below = on;
+      break;
+    case WindowFlag::skip_taskbar:
+      skips_taskbar = on;
+      break;
     case WindowFlag::fullscreen:
     case WindowFlag::simple_fullscreen:
       current.fullscreen = on;
@@ -110,11 +173,13 @@ void FakeWindow::set_title(std::string_view title) {
 
 void FakeWindow::set_inner_size(platform::LogicalSize size) {
   inner = size;
+  keep_within_bounds();
   note(text("size ", size.width, "x", size.height));
 }
 
 void FakeWindow::set_size_constraints(const platform::SizeConstraints& limits) {
   constraints = limits;
+  keep_within_bounds();
   note(text("constraints ", bound(limits.min_width), " ", bound(limits.min_height), " ",
             bound(limits.max_width), " ", bound(limits.max_height)));
 }
@@ -129,7 +194,9 @@ std::expected<void, std::string> FakeWindow::set_cursor_icon(std::string_view cs
 }
 
 std::expected<void, std::string> FakeWindow::set_cursor_position(platform::LogicalPosition position) {
-  return fallible(text("cursor_position ", position.x, ",", position.y));
+  auto done = fallible(text("cursor_position ", position.x, ",", position.y));
+  if (done) screen_.cursor = {inner_position().x + position.x, inner_position().y + position.y};
+  return done;
 }
 
 void FakeWindow::set_theme(std::optional<platform::Theme> theme) {
@@ -175,11 +242,12 @@ void FakeWindow::show() {
 
 void FakeWindow::hide() {
   current.visible = false;
+  if (focus_holder_ == id_) focus_holder_ = 0;
   note("hide");
 }
 
 void FakeWindow::focus() {
-  current.focused = true;
+  focus_holder_ = id_;
   note("focus");
 }
 
@@ -208,16 +276,29 @@ void FakeWebView::note(const std::string& what) {
 }
 
 void FakeWebView::set_position(platform::LogicalPosition position) {
+  extent = size();
+  follows_window = false;
   at = position;
   note(text("position ", position.x, ",", position.y));
 }
 
 void FakeWebView::set_size(platform::LogicalSize size) {
+  follows_window = false;
   extent = size;
   note(text("size ", size.width, "x", size.height));
 }
 
-void FakeWebView::set_auto_resize(bool on) { note(text("auto_resize ", on)); }
+void FakeWebView::set_auto_resize(bool on) {
+  if (!on) extent = size();
+  if (on && !follows_window) at = {};
+  follows_window = on;
+  note(text("auto_resize ", on));
+}
+
+void FakeWebView::close() {
+  closed = true;
+  note("close");
+}
 
 void FakeWebView::set_zoom(double factor) { note(text("zoom ", factor)); }
 

@@ -13,22 +13,30 @@
 
 namespace talvenor::testing {
 
+class FakeScreen;
+
 // A display-free window: it keeps what is set so that queries read it back,
 // and writes each change to a log as "OPERATION ID". Sizes and positions are
-// logical; the scale factor is 2 unless a test says otherwise.
+// logical; the scale factor is 2 unless a test says otherwise. Like a desktop
+// window it keeps its size within its bounds, is centred and shown on the
+// screen's monitors, moves the screen's pointer, and shares one focus with
+// the other windows.
 class FakeWindow final : public platform::NativeWindow {
  public:
-  FakeWindow(std::vector<std::string>& log, platform::WindowId id, const platform::WindowSpec& spec);
+  // `focus_holder` names the one window of the runtime that has the focus.
+  FakeWindow(std::vector<std::string>& log, platform::WindowId id, const platform::WindowSpec& spec,
+             FakeScreen& screen, platform::WindowId& focus_holder);
 
   double scale_factor() const override { return scale; }
-  platform::LogicalPosition inner_position() const override { return {outer.x, outer.y + title_bar}; }
+  platform::LogicalPosition inner_position() const override { return {outer.x, outer.y + frame_top()}; }
   platform::LogicalPosition outer_position() const override { return outer; }
   platform::LogicalSize inner_size() const override { return inner; }
-  platform::LogicalSize outer_size() const override { return {inner.width, inner.height + title_bar}; }
-  platform::WindowState state() const override { return current; }
+  platform::LogicalSize outer_size() const override { return {inner.width, inner.height + frame_top()}; }
+  platform::WindowState state() const override;
   std::string title() const override { return title_text; }
   platform::Theme theme() const override { return chosen_theme.value_or(platform::Theme::light); }
-  std::optional<platform::Monitor> current_monitor() const override { return monitor; }
+  // `monitor` when a test set one; else the monitor that holds the shown window.
+  std::optional<platform::Monitor> current_monitor() const override;
   platform::SizeConstraints size_constraints() const override { return constraints; }
 
   std::expected<void, std::string> set_flag(platform::WindowFlag flag, bool on) override;
@@ -50,7 +58,7 @@ class FakeWindow final : public platform::NativeWindow {
 
   void show() override;
   void hide() override;
-  void center() override { note("center"); }
+  void center() override;
   void focus() override;
   void maximize() override;
   void unmaximize() override;
@@ -68,22 +76,31 @@ class FakeWindow final : public platform::NativeWindow {
   platform::SizeConstraints constraints;
   // While set, the operations that can fail fail with this reason.
   std::optional<std::string> failure;
+  // What the window manager is told beyond the state.
+  bool skips_taskbar = false;
+  bool kept_below = false;
 
  private:
+  double frame_top() const { return current.decorated ? title_bar : 0; }
+  void keep_within_bounds();
   void note(const std::string& what);
   std::expected<void, std::string> fallible(const std::string& what);
   std::vector<std::string>& log_;
   platform::WindowId id_;
+  FakeScreen& screen_;
+  platform::WindowId& focus_holder_;
 };
 
-// A display-free web view, logged as "webview OPERATION ID".
+// A display-free web view, logged as "webview OPERATION ID". It fills its
+// window until it is given a place or a size of its own.
 class FakeWebView final : public platform::NativeWebView {
  public:
-  FakeWebView(std::vector<std::string>& log, platform::WebViewId id) : log_(log), id_(id) {}
+  FakeWebView(std::vector<std::string>& log, platform::WebViewId id, const FakeWindow& window)
+      : log_(log), id_(id), window_(window) {}
 
   double scale_factor() const override { return scale; }
   platform::LogicalPosition position() const override { return at; }
-  platform::LogicalSize size() const override { return extent; }
+  platform::LogicalSize size() const override { return follows_window ? window_.inner_size() : extent; }
   void set_position(platform::LogicalPosition position) override;
   void set_size(platform::LogicalSize size) override;
   void set_auto_resize(bool on) override;
@@ -95,17 +112,20 @@ class FakeWebView final : public platform::NativeWebView {
   // Both end at once, with `completion`.
   void print(platform::Completion done) override;
   void clear_browsing_data(platform::Completion done) override;
-  void close() override { note("close"); }
+  void close() override;
 
   double scale = 2;
   platform::LogicalPosition at;
-  platform::LogicalSize extent{800, 600};
+  platform::LogicalSize extent;  // while it does not follow its window
+  bool follows_window = true;
+  bool closed = false;
   std::expected<void, std::string> completion;
 
  private:
   void note(const std::string& what);
   std::vector<std::string>& log_;
   platform::WebViewId id_;
+  const FakeWindow& window_;
 };
 
 // Monitors and a pointer that tests set.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/shell_runtime.hpp"
+#include "platform/thread_rules.hpp"
 #include "support/fake_native.hpp"
 #include "presentation/menu_bar_host.hpp"
 
@@ -34,8 +35,15 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   void evaluate_script(platform::WebViewId webview, std::string script) override;
   void close_window(platform::WindowId window) override;
   void set_dock_visibility(bool visible) override;
-  platform::NativeWindow* window(platform::WindowId id) override { return native_window(id); }
-  platform::NativeWebView* webview(platform::WebViewId id) override { return native_webview(id); }
+  // As the real runtime does, handles are handed out on the main thread only.
+  platform::NativeWindow* window(platform::WindowId id) override {
+    platform::expect_main_thread(*this);
+    return native_window(id);
+  }
+  platform::NativeWebView* webview(platform::WebViewId id) override {
+    platform::expect_main_thread(*this);
+    return native_webview(id);
+  }
   platform::Screen& screen() override { return displays; }
   platform::DataStores& data_stores() override { return stores; }
   platform::UserFolders user_folders() const override { return folders; }
@@ -67,10 +75,11 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
     click_handler = std::move(handler);
   }
 
-  // A window made from a default spec but for its label.
+  // An 800 x 600 window made from a default spec but for its label.
   platform::WindowId open_window(std::string label) {
     platform::WindowSpec spec;
     spec.label = std::move(label);
+    spec.inner_size = {800, 600};
     return *create_window(spec);
   }
   // Plays the user asking the window manager to close a window.
@@ -80,7 +89,8 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   // Runs whatever is queued, as the loop would between events.
   void drain();
 
-  // The live native window or web view as the fake keeps it; null when gone.
+  // The live native window or web view as the fake keeps it; null when gone
+  // (a closed web view is gone).
   FakeWindow* native_window(platform::WindowId id);
   FakeWebView* native_webview(platform::WebViewId id);
 
@@ -123,6 +133,7 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   std::deque<std::function<void()>> tasks_;
   bool ended_ = false;
   std::vector<platform::WindowId> open_windows_;
+  platform::WindowId focused_window_ = 0;
   std::map<platform::WindowId, std::unique_ptr<FakeWindow>> native_windows_;
   std::map<platform::WebViewId, std::unique_ptr<FakeWebView>> native_webviews_;
 };

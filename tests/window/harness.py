@@ -3,6 +3,7 @@ the shell process, seen the way a user and the window system see them."""
 
 import http.server
 import os
+import re
 import shutil
 import signal
 import socket
@@ -15,6 +16,33 @@ import urllib.parse
 from Xlib import X, display as xdisplay, protocol
 
 DEFAULT_TIMEOUT = 20.0
+
+# A critical or a warning the toolkit's libraries log through GLib, as in
+# "(talvenor:123): Gtk-CRITICAL **: 10:00:00.000: gtk_widget_…". Each means
+# a toolkit object was misused (often one already released), so no run of the
+# program may print one.
+TOOLKIT_COMPLAINT = re.compile(r"(?<![\w-])(Gtk|GLib|GLib-GObject|Gdk|Atk|Pango)-(CRITICAL|WARNING) \*\*")
+
+# Complaints proven to come from outside our code, each with its proof. A
+# test allows one only where it does what brings it on (Shell's
+# `allowed_complaints`), so that the same text from our own code elsewhere
+# still fails.
+#
+# GTK's file chooser, which WebKitGTK opens for <input type=file>, while a
+# path is typed into its location entry: a bare GTK 3.24.38 program opening
+# Gtk.FileChooserNative under Xvfb prints the same after ctrl+L and "/tm".
+GTK_FILE_CHOOSER_TYPING = re.escape("gtk_widget_event: assertion 'WIDGET_REALIZED_FOR_EVENT (widget, event)' failed")
+# A Wayland compositor with no seat (headless Weston): GDK asks for the
+# keyboard of no seat in GTK's own start-up and in WebKit's web process; a
+# bare GTK window with a WebKitGTK view there prints the same.
+GDK_NO_SEAT = re.escape("gdk_seat_get_keyboard: assertion 'GDK_IS_SEAT (seat)' failed")
+
+
+def toolkit_complaints(text, allowed=()):
+    """The lines of a program's standard error where GTK, GLib, GDK, ATK or
+    Pango complain, less those matching an `allowed` pattern."""
+    return [line for line in text.splitlines()
+            if TOOLKIT_COMPLAINT.search(line) and not any(re.search(pattern, line) for pattern in allowed)]
 
 
 def wait_for(predicate, timeout=DEFAULT_TIMEOUT, interval=0.05, what="condition"):
@@ -219,9 +247,10 @@ class PageServer:
 class Shell:
     """One run of the program on a display, with its own data folders."""
 
-    def __init__(self, binary, display, data_home=None, extra_env=None, arguments=()):
+    def __init__(self, binary, display, data_home=None, extra_env=None, arguments=(), allowed_complaints=()):
         self.binary = binary
         self.arguments = list(arguments)
+        self.allowed_complaints = list(allowed_complaints)
         self.display = display
         self.home = data_home or tempfile.mkdtemp(prefix="talvenor-home-")
         self.extra_env = extra_env or {}
@@ -238,8 +267,10 @@ class Shell:
         env.update(self.extra_env)
         self.stderr_file = tempfile.TemporaryFile()
         self.stdout_file = tempfile.TemporaryFile()
+        # In its own home, so that what it writes where it was started (a print
+        # to a file, say) stays out of the source tree.
         self.process = subprocess.Popen([self.binary, *self.arguments], env=env, stdout=self.stdout_file,
-                                        stderr=self.stderr_file)
+                                        stderr=self.stderr_file, cwd=self.home)
         return self
 
     def main_window(self, title="Talvenor"):
@@ -252,6 +283,8 @@ class Shell:
             raise AssertionError("the program did not end")
 
     def stop(self):
+        """Ends the program if it still runs; then its standard error must
+        hold no toolkit critical or warning."""
         if self.process and self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
@@ -259,9 +292,13 @@ class Shell:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        if self.process:
+        if self.process and not self.stderr_file.closed:
+            complaints = toolkit_complaints(self.stderr(), self.allowed_complaints)
             self.stderr_file.close()
             self.stdout_file.close()
+            if complaints:
+                raise AssertionError("the program's standard error holds toolkit complaints:\n"
+                                     + "\n".join(complaints))
 
     def stderr(self):
         self.stderr_file.seek(0)
@@ -275,15 +312,22 @@ class Shell:
         return self.start()
 
     def __exit__(self, *exc):
-        self.stop()
+        try:
+            self.stop()
+        except AssertionError:
+            if exc[0] is None:  # else the failure already on its way is reported
+                raise
 
 
 class Session:
     """A page server, a fresh display and one run of a program on it, each
     ended in turn however the test ends."""
 
-    def __init__(self, binary, pages, port, window_manager=False, headers=None, arguments=(), extra_env=None):
+    def __init__(self, binary, pages, port, window_manager=False, headers=None, arguments=(), extra_env=None,
+                 display_size=(1920, 1080), allowed_complaints=()):
         self.binary = binary
+        self.display_size = display_size
+        self.allowed_complaints = allowed_complaints
         self.extra_env = extra_env
         self.pages = pages
         self.port = port
@@ -295,22 +339,29 @@ class Session:
     def __enter__(self):
         try:
             self.server = PageServer(self.pages, port=self.port, headers=self.headers).__enter__()
-            self.display = Display(window_manager=self.window_manager).__enter__()
+            self.display = Display(window_manager=self.window_manager, size=self.display_size).__enter__()
             self.shell = Shell(self.binary, self.display, arguments=self.arguments,
-                               extra_env=self.extra_env).start()
+                               extra_env=self.extra_env, allowed_complaints=self.allowed_complaints).start()
         except BaseException:
             self.__exit__(None, None, None)
             raise
         return self
 
     def __exit__(self, *exc):
+        complaints = None
         if self.shell:
-            self.shell.stop()
+            try:
+                self.shell.stop()
+            except AssertionError as error:  # reported once the rest is ended
+                complaints = error
             cleanup(self.shell.home)
         if self.display:
             self.display.__exit__(*exc)
         if self.server:
             self.server.__exit__(*exc)
+        # A failure already on its way is the one to report.
+        if complaints and exc[0] is None:
+            raise complaints
 
 
 def xdotool(display, *args):

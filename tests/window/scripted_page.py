@@ -10,7 +10,9 @@ import threading
 
 import harness
 
-GRANTED_BINARY = os.environ["TALVENOR_WINDOWS_E2E_BINARY"]
+# The program granted the window and web view commands; a test of other
+# commands names its own granted program.
+GRANTED_BINARY = os.environ.get("TALVENOR_WINDOWS_E2E_BINARY")
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
 
 # A step is {id, action, ...}; its outcome goes back as the report "done".
@@ -23,12 +25,14 @@ const report = (name, value) =>
 const outcome = (promise) => promise.then((value) => ({value}), (error) => ({error: String(error)}));
 const actions = {
   invoke: ({command, args}) => outcome(internals.invoke(command, args)),
+  // Calls made in one go, as a page racing them would: their outcomes in order.
+  invokeAll: ({calls}) => Promise.all(calls.map(({command, args}) => outcome(internals.invoke(command, args)))),
   print: () => outcome(window.print()),
   innerWidth: async () => window.innerWidth,
   // Heard events go to the test as the report "heard".
   listen: ({event}) => outcome(internals.invoke('plugin:event|listen', {
     event, target: {kind: 'Any'},
-    handler: internals.transformCallback((e) => report('heard', {label, payload: e.payload})),
+    handler: internals.transformCallback((e) => report('heard', {label, event, payload: e.payload})),
   })),
 };
 (async () => {
@@ -78,10 +82,12 @@ class ScriptedSession(harness.Session):
     """The granted program showing the scripted page in its main window;
     `pages` are further pages, for more windows."""
 
-    def __init__(self, title, body="", pages=None, window_manager=True):
+    def __init__(self, title, body="", pages=None, window_manager=True, extra_env=None, display_size=(1920, 1080),
+                 binary=None):
         self.steps = Steps()
-        super().__init__(GRANTED_BINARY, {"/": page(title, body), "/step": self.steps.page, **(pages or {})},
-                         E2E_PORT, window_manager=window_manager)
+        super().__init__(binary or GRANTED_BINARY,
+                         {"/": page(title, body), "/step": self.steps.page, **(pages or {})},
+                         E2E_PORT, window_manager=window_manager, extra_env=extra_env, display_size=display_size)
 
     def wait_ready(self, label, timeout=30):
         harness.wait_for(lambda: label in self.reported("ready"), timeout, what=f"the page of {label!r}")
@@ -105,6 +111,10 @@ class ScriptedSession(harness.Session):
         """The command's outcome, {"value": ...} or {"error": ...}."""
         return self.run("invoke", label, command=command, args=args or {})
 
+    def invoke_all(self, calls, label="main"):
+        """Outcomes of (command, args) calls the page makes all at once."""
+        return self.run("invokeAll", label, calls=[{"command": c, "args": a} for c, a in calls])
+
     def value(self, command, args=None, label="main"):
         """The command's result; its failure fails the test."""
         outcome = self.invoke(command, args, label)
@@ -119,10 +129,10 @@ class ScriptedSession(harness.Session):
                                 what=f"{command} to answer {expected!r}")
 
 
-def start_for(test_class, title="Talvenor", body="", pages=None):
+def start_for(test_class, title="Talvenor", body="", pages=None, **options):
     """One run shared by the cases of a test class, ended after the last of
     them (or when starting fails): the session and its main X window."""
-    session = ScriptedSession(title, body, pages).__enter__()
+    session = ScriptedSession(title, body, pages, **options).__enter__()
     test_class.addClassCleanup(session.__exit__, None, None, None)
     window = session.shell.main_window(title)
     session.wait_ready("main")

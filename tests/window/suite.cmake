@@ -7,6 +7,14 @@ talvenor_add_shell(talvenor_e2e "http://127.0.0.1:${TALVENOR_E2E_PORT}/")
 # Debian's interpreter, which sees Debian's python3-xlib.
 set(TALVENOR_TEST_PYTHON /usr/bin/python3)
 
+# Under the sanitizers the programs leave out the checks ubsan.supp names
+# (and says why).
+set(talvenor_window_sanitizer_env "")
+if(TALVENOR_SANITIZE)
+  set(talvenor_window_sanitizer_env
+      "UBSAN_OPTIONS=print_stacktrace=1:suppressions=${CMAKE_CURRENT_LIST_DIR}/ubsan.supp")
+endif()
+
 function(talvenor_add_window_test NAME SCRIPT)
   add_test(NAME window.${NAME}
            COMMAND ${TALVENOR_TEST_PYTHON} -m unittest -v ${SCRIPT}
@@ -17,6 +25,9 @@ function(talvenor_add_window_test NAME SCRIPT)
     # One loopback port is compiled into the e2e build.
     RESOURCE_LOCK talvenor_e2e_port
     ENVIRONMENT "TALVENOR_BINARY=$<TARGET_FILE:talvenor>;TALVENOR_E2E_BINARY=$<TARGET_FILE:talvenor_e2e>;TALVENOR_E2E_PORT=${TALVENOR_E2E_PORT};PYTHONDONTWRITEBYTECODE=1")
+  if(talvenor_window_sanitizer_env)
+    set_property(TEST window.${NAME} APPEND PROPERTY ENVIRONMENT "${talvenor_window_sanitizer_env}")
+  endif()
 endfunction()
 
 # A test-only variant of the e2e program: its own main, the same entry URL.
@@ -62,6 +73,9 @@ add_test(NAME window.bridge_bench_harness
                  --port ${TALVENOR_E2E_PORT})
 set_tests_properties(window.bridge_bench_harness PROPERTIES
   LABELS window TIMEOUT 180 RESOURCE_LOCK talvenor_e2e_port ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+if(talvenor_window_sanitizer_env)
+  set_property(TEST window.bridge_bench_harness APPEND PROPERTY ENVIRONMENT "${talvenor_window_sanitizer_env}")
+endif()
 
 talvenor_add_window_test(events test_events)
 set_property(TEST window.events APPEND PROPERTY ENVIRONMENT

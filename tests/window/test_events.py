@@ -130,7 +130,16 @@ WINDOW_PAGE = page("""<script>
 const seen = [];
 (async () => {
   for (const event of ['varlo://resize', 'varlo://move', 'varlo://focus', 'varlo://blur']) {
-    await listen(event, {kind: 'Window', label: 'main'}, (e) => report('window-event', [e.event, e.payload]));
+    await listen(event, {kind: 'Window', label: 'main'}, (e) => {
+      seen.push([e.event, e.payload]);
+      report('window-event', [e.event, e.payload]);
+      // A fence after each resize: the events the same change of the window
+      // made were handed to the page before this call's answer comes back.
+      if (e.event === 'varlo://resize') {
+        invoke('plugin:event|emit', {event: 'fence'})
+          .then(() => report('settled', {size: e.payload, moves: seen.filter(([n]) => n === 'varlo://move').length}));
+      }
+    });
   }
   report('listening', true);
 })();
@@ -143,17 +152,19 @@ class WindowEvents(unittest.TestCase):
 
     def resize_keeps_the_corner(self, s, window, width, height):
         """Resizes from the bottom-right: a resize event, and no move."""
+        size = {"width": width, "height": height}
         moves = len(self.events(s, "varlo://move"))
         xdotool(s.display, "windowsize", str(window.id), str(width), str(height))
-        wait_for(lambda: {"width": width, "height": height} in self.events(s, "varlo://resize"),
-                 what=f"a resize event of {width} x {height}")
-        time.sleep(0.5)
-        self.assertEqual(len(self.events(s, "varlo://move")), moves)
+        settled = wait_for(lambda: [r for r in all_reported(s.server, "settled") if r["size"] == size],
+                           what=f"a resize event of {width} x {height} and its fence")[-1]
+        self.assertEqual(settled["moves"], moves)
 
     def test_resizing_reports_every_size_and_a_move_only_when_the_corner_moves(self):
         with Session({"/": WINDOW_PAGE}) as s:
             window = s.shell.main_window()
             reported(s.server, "listening")
+            # No event marks the end of the window's first placement, whose
+            # moves are not the ones this test is about.
             time.sleep(0.5)
             self.resize_keeps_the_corner(s, window, 1200, 800)
             moves = len(self.events(s, "varlo://move"))
@@ -169,6 +180,9 @@ CLOSE_PAGE = page("""<script>
 listen('varlo://close-requested', TARGET, (e) => {
   // Kept alive: the page may be going away.
   fetch('/report?' + new URLSearchParams({name: 'close', value: JSON.stringify(e)}), {keepalive: true});
+  // A fence: the shell closes an unheld window on the turn after the request,
+  // and this call's answer comes back through the main thread after that turn.
+  invoke('plugin:event|emit', {event: 'fence'}).then(() => report('fence', true));
 }).then((id) => report('listening', id));
 </script>""")
 
@@ -182,7 +196,7 @@ class CloseRequests(unittest.TestCase):
             s.display.send_delete(window)
             self.assertEqual(reported(s.server, "close"), {"event": "varlo://close-requested", "payload": None,
                                                            "id": 0})
-            time.sleep(1)
+            reported(s.server, "fence")
             self.assertIsNone(s.shell.process.poll())
             self.assertTrue(s.display.viewable_windows("Talvenor"))
             xdotool(s.display, "windowfocus", "--sync", str(window.id))

@@ -12,6 +12,31 @@ E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
 
 
+def process_state(pid):
+    """(parent, state) of a process, or None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+    return int(fields[1]), fields[0]
+
+
+def children_of(parent):
+    found = []
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            state = process_state(int(name))
+            if state and state[0] == parent:
+                found.append(int(name))
+    return found
+
+
+def alive(pid):
+    state = process_state(pid)
+    return state is not None and state[1] not in ("Z", "X")
+
+
 class MainWindow(unittest.TestCase):
     def test_one_centred_window_titled_talvenor(self):
         with Display() as display, Shell(BINARY, display) as shell:
@@ -63,6 +88,21 @@ class MainWindow(unittest.TestCase):
                 shell.main_window()
                 shell.process.send_signal(number)
                 self.assertEqual(shell.wait_exit(timeout=10), 0)
+                cleanup(shell.home)
+
+    def test_the_engines_processes_end_before_the_program_does(self):
+        # They write what pages stored on their way out; one still alive when
+        # the program is gone races the next launch for the profile.
+        for ending in ("close", "SIGTERM"):
+            with self.subTest(ending=ending), Display() as display, Shell(BINARY, display) as shell:
+                window = shell.main_window()
+                helpers = wait_for(lambda: children_of(shell.process.pid), what="the engine's processes")
+                if ending == "close":
+                    display.send_delete(window)
+                else:
+                    shell.process.send_signal(signal.SIGTERM)
+                self.assertEqual(shell.wait_exit(timeout=10), 0)
+                self.assertEqual([pid for pid in helpers if alive(pid)], [])
                 cleanup(shell.home)
 
     def test_an_unwritable_data_folder_still_shows_the_window_and_says_so_once(self):

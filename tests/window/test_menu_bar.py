@@ -383,6 +383,8 @@ class AboutDialog(unittest.TestCase):
 
             # Choosing About again brings the same dialog forward.
             session.menus.choose("Talvenor", "About Talvenor")
+            # A second dialog would be mapped in the click; no later event is
+            # ordered after a map that did not happen, so this waits.
             time.sleep(0.5)
             self.assertEqual(len(session.display.viewable_windows("About Talvenor")), 1)
 

@@ -33,8 +33,8 @@ class Session(harness.Session):
     """One run of the program on a fresh display with a page server, and the
     place of its web view on the screen."""
 
-    def __init__(self, test, pages, binary=E2E_BINARY):
-        super().__init__(binary, pages, E2E_PORT)
+    def __init__(self, test, pages, binary=E2E_BINARY, allowed_complaints=()):
+        super().__init__(binary, pages, E2E_PORT, allowed_complaints=allowed_complaints)
         self.test = test
 
     def __enter__(self):
@@ -84,7 +84,10 @@ class Session(harness.Session):
         xdotool(self.display, "click", button)
 
     def settle(self, seconds=1.5):
-        """Lets a navigation that should not happen have its chance to."""
+        """Lets a navigation that should not happen have its chance to. No
+        event can stand in: a refused navigation, new window or download
+        leaves no trace the page or the window system could report, and a
+        later call or click is not ordered after the engine's decision."""
         time.sleep(seconds)
 
 
@@ -327,7 +330,8 @@ class FileInputs(unittest.TestCase):
         time.sleep(0.5)  # the chooser fills its views after it is shown
 
     def test_a_file_input_opens_the_native_chooser_and_cancelling_gives_no_files(self):
-        with Session(self, {"/": FILE_INPUT_PAGE}) as s:
+        # Typing a path into GTK's file chooser makes GTK complain.
+        with Session(self, {"/": FILE_INPUT_PAGE}, allowed_complaints=[harness.GTK_FILE_CHOOSER_TYPING]) as s:
             origin = s.view_origin("files")
             chosen = os.path.join(s.shell.home, "week-52.csv")
             with open(chosen, "w") as f:

@@ -7,10 +7,11 @@ import base64
 import json
 import os
 import subprocess
+import tempfile
 import urllib.error
 import urllib.request
 
-from harness import free_port, wait_for
+from harness import free_port, toolkit_complaints, wait_for
 
 # The W3C name of an element reference in JSON.
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
@@ -28,8 +29,10 @@ class Driver:
 
     def __init__(self, env):
         self.port = free_port()
+        # The programs it launches write here too.
+        self.stderr = tempfile.TemporaryFile()
         self.process = subprocess.Popen(["WebKitWebDriver", f"--port={self.port}"], env=env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.url = f"http://127.0.0.1:{self.port}"
         wait_for(self._ready, what="WebKitWebDriver to listen")
 
@@ -62,6 +65,12 @@ class Driver:
                 pass
         self.process.terminate()
         self.process.wait(10)
+        # As for the programs the tests start themselves (harness.Shell).
+        self.stderr.seek(0)
+        complaints = toolkit_complaints(self.stderr.read().decode(errors="replace"))
+        self.stderr.close()
+        if complaints:
+            raise AssertionError("standard error holds toolkit complaints:\n" + "\n".join(complaints))
 
 
 def request(base, method, path, body=None, timeout=30):

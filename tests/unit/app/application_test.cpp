@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <thread>
 #include <map>
 
 #include "app/launch.hpp"
@@ -54,6 +56,13 @@ struct Shell {
     return o;
   }
 
+  // Open windows' labels, oldest first.
+  std::vector<std::string> window_labels() const {
+    std::vector<std::string> labels;
+    for (const auto& window : app->registry().windows()) labels.push_back(window.label);
+    return labels;
+  }
+
   FakeRuntime runtime;
   std::unique_ptr<Application> app;
   testing::EventRecorder events;
@@ -72,7 +81,7 @@ TEST(Launch, InstallsTheMenuBeforeReadyCreatesTheConfiguredWindow) {
   EXPECT_EQ(status, 0);
   EXPECT_THAT(shell.runtime.log,
               ElementsAre("show_app_menu", "run", "create_window main", "create_webview main", "exit"));
-  EXPECT_THAT(shell.app->window_labels(), ElementsAre("main"));
+  EXPECT_THAT(shell.window_labels(), ElementsAre("main"));
 }
 
 TEST(Launch, TheConfiguredWindowIsTheMainWindowAtTheEntryUrl) {
@@ -110,7 +119,7 @@ TEST(Lifecycle, ClosingTheLastWindowEndsTheLoopWithStatusZero) {
   EXPECT_EQ(shell.runtime.run(*shell.app), 0);
   EXPECT_THAT(shell.runtime.log, ::testing::Contains("close_window 1"));
   EXPECT_THAT(shell.runtime.log, ::testing::Contains("request_exit"));
-  EXPECT_TRUE(shell.app->window_labels().empty());
+  EXPECT_TRUE(shell.window_labels().empty());
   EXPECT_EQ(shell.app->state(), LifecycleState::ended);
 }
 
@@ -419,6 +428,42 @@ TEST(WindowCommands, CreateWebViewWindowFollowsTheCreationRules) {
   });
 }
 
+// Eight command threads ask for one new label at once, as eight page calls in
+// flight do. Every one of them passes the early check before the main thread
+// runs any creation; the main thread then takes the label exactly once.
+TEST(WindowCommands, ConcurrentCreationsOfOneLabelMakeOneWindow) {
+  struct Kind {
+    bool with_webview;
+    std::string refusal;
+  };
+  for (const Kind& kind : {Kind{true, "a webview with label `twin` already exists"},
+                           Kind{false, "a window with label `twin` already exists"}}) {
+    Shell shell;
+    with_main_window(shell, [&] {
+      const std::size_t windows_before = shell.runtime.windows.size();
+      const std::size_t queued_before = shell.runtime.queued();
+      commands::WindowControl& control = shell.app->window_control();
+      std::vector<std::string> outcomes(8);
+      std::vector<std::thread> pages;
+      for (std::string& outcome : outcomes) {
+        pages.emplace_back([&control, &outcome, &kind] {
+          const nlohmann::json options = {{"label", "twin"}, {"url", "about:blank"}};
+          const auto made = kind.with_webview ? control.create_webview_window(options) : control.create_window(options);
+          outcome = made ? "ok" : made.error().text;
+        });
+      }
+      while (shell.runtime.queued() < queued_before + outcomes.size()) std::this_thread::yield();
+      shell.runtime.drain();
+      for (auto& page : pages) page.join();
+      EXPECT_EQ(std::ranges::count(outcomes, "ok"), 1) << (kind.with_webview ? "with" : "without") << " web view";
+      EXPECT_EQ(std::ranges::count(outcomes, kind.refusal), 7);
+      EXPECT_EQ(shell.runtime.windows.size(), windows_before + 1) << "one native window for the label";
+      EXPECT_THAT(shell.window_labels(), ElementsAre("main", "twin"));
+    });
+    EXPECT_EQ(std::ranges::count(shell.events.heard(), R"(varlo://window-created {"label":"twin"})"), 1);
+  }
+}
+
 TEST(WindowCommands, CloseGoesThroughTheCloseRequestAndDestroyDoesNot) {
   Shell shell;
   with_main_window(shell, [&] {
@@ -429,12 +474,12 @@ TEST(WindowCommands, CloseGoesThroughTheCloseRequestAndDestroyDoesNot) {
                     .has_value());
     EXPECT_EQ(run_command(shell, "window", "close", {{"label", "notes"}}), "ok null");
     shell.runtime.drain();
-    EXPECT_THAT(shell.app->window_labels(), ElementsAre("main", "notes")) << "held open by its page";
+    EXPECT_THAT(shell.window_labels(), ElementsAre("main", "notes")) << "held open by its page";
     EXPECT_EQ(run_command(shell, "window", "destroy", {{"label", "notes"}}), "ok null");
-    EXPECT_THAT(shell.app->window_labels(), ElementsAre("main"));
+    EXPECT_THAT(shell.window_labels(), ElementsAre("main"));
     EXPECT_EQ(run_command(shell, "window", "close", nlohmann::json::object()), "ok null");
     shell.runtime.drain();
-    EXPECT_TRUE(shell.app->window_labels().empty()) << "nothing held the caller's window";
+    EXPECT_TRUE(shell.window_labels().empty()) << "nothing held the caller's window";
   });
 }
 
@@ -450,7 +495,7 @@ TEST(WindowCommands, AClosedWebViewHearsNothingMoreAndItsWindowStays) {
     ASSERT_TRUE(shell.app->events().emit("plan-saved", nullptr).has_value());
     shell.runtime.drain();
     EXPECT_TRUE(shell.runtime.scripts.empty()) << "the listener went with its web view";
-    EXPECT_THAT(shell.app->window_labels(), ElementsAre("main", "notes"));
+    EXPECT_THAT(shell.window_labels(), ElementsAre("main", "notes"));
     EXPECT_EQ(run_command(shell, "webview", "webview_close", {{"label", "notes"}}), "error webview not found");
   });
 }

@@ -127,7 +127,8 @@ TEST(WindowSpecFromOptions, APageWindowWithOnlyALabelGetsTheDefaults) {
 TEST(WindowSpecFromOptions, AppliesSizeLimitsAndPositionOnlyAsPairs) {
   auto options = read_window_options_text(
       R"({"x": 5, "y": 6, "minWidth": 300, "maxWidth": 900, "maxHeight": 700, "theme": "dark",
-          "titleBarStyle": "overlay", "backgroundColor": [1, 2, 3], "alwaysOnTop": true, "focus": false})");
+          "titleBarStyle": "overlay", "backgroundColor": [1, 2, 3], "alwaysOnTop": true, "focus": false,
+          "focusable": false, "visibleOnAllWorkspaces": true, "preventOverflow": {"width": 20, "height": 10}})");
   ASSERT_TRUE(options.has_value()) << options.error();
   const platform::WindowSpec wanted = window_spec_from_options(*options);
   EXPECT_EQ(wanted.position, (platform::LogicalPosition{5, 6}));
@@ -138,6 +139,9 @@ TEST(WindowSpecFromOptions, AppliesSizeLimitsAndPositionOnlyAsPairs) {
   EXPECT_EQ(wanted.background_colour, (platform::Colour{1, 2, 3, 255}));
   EXPECT_TRUE(wanted.always_on_top);
   EXPECT_FALSE(wanted.focused);
+  EXPECT_FALSE(wanted.focusable);
+  EXPECT_TRUE(wanted.visible_on_all_workspaces);
+  EXPECT_EQ(wanted.overflow_margin, (platform::LogicalSize{20, 10}));
 
   auto x_only = read_window_options_text(R"({"x": 5})");
   ASSERT_TRUE(x_only.has_value());

@@ -18,7 +18,10 @@ using ::testing::ElementsAre;
 struct AppCommands {
   explicit AppCommands(std::vector<std::uint8_t> icon_pixels = {1, 2, 3, 4, 5, 6, 7, 8})
       : icon(std::move(icon_pixels)) {
-    for (const char* label : {"main", "side"}) ids.push_back(runtime.open_window(label));
+    for (const char* label : {"main", "side"}) {
+      ids.push_back(runtime.open_window(label));
+      (void)registry.add_window({.id = ids.back(), .label = label});
+    }
     runtime.log.clear();
     table = app_commands({
         .facts = {.name = "Talvenor",
@@ -30,7 +33,7 @@ struct AppCommands {
                   .icon_height = 1},
         .runtime = runtime,
         .resources = resources,
-        .windows = [this] { return ids; },
+        .registry = registry,
     });
   }
   std::string call(std::string_view command, const json& args = json::object()) {
@@ -40,6 +43,7 @@ struct AppCommands {
   std::vector<std::uint8_t> icon;
   testing::FakeRuntime runtime;
   ResourceTables resources;
+  WindowRegistry registry{runtime};
   std::vector<platform::WindowId> ids;
   CommandTableFamily::Table table;
 };

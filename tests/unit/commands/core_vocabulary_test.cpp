@@ -83,7 +83,7 @@ struct Rig {
         .app = {.facts = {.name = "Talvenor"},
                 .runtime = runtime,
                 .resources = resources,
-                .windows = [this] { return std::vector{window}; }},
+                .registry = windows.registry()},
         .windows = windows.services(),
         .menu_commands = presentation::menu_commands({
             .resources = resources,
@@ -91,11 +91,11 @@ struct Rig {
             .host = runtime,
             .runtime = runtime,
             .webviews = webviews,
+            .windows = windows.registry(),
             .payloads = payloads,
             .clicks = clicks,
             .window_menus = window_menus,
             .default_menu = {},
-            .find_window = [this](std::string_view) { return std::optional(window); },
         }),
     });
     for (auto& family : made.value()) EXPECT_TRUE(families.add(family));
@@ -125,8 +125,8 @@ struct Rig {
   testing::FakeWindows windows{runtime, resources};
   EventBus events{webviews};
   presentation::MenuRegistry menus{[](presentation::MenuActivation) {}};
-  presentation::MenuClickChannels clicks;
-  presentation::WindowMenus window_menus;
+  presentation::MenuClickChannels clicks{runtime};
+  presentation::WindowMenus window_menus{runtime};
   testing::InlineSpawner tasks;
   bridge::AccessAuthority access;
   bridge::FamilyRegistry families;

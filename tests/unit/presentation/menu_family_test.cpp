@@ -18,6 +18,7 @@ struct MenuCommands {
   MenuCommands() {
     webviews.add("main", 1, "main");
     window = runtime.open_window("main");
+    (void)windows.add_window({.id = window, .label = "main"});
     menus.add(app_menu);
     menus.set_app_menu(app_menu);
   }
@@ -35,8 +36,9 @@ struct MenuCommands {
   commands::ResourceTables resources;
   std::vector<MenuActivation> posted;
   MenuRegistry menus{[this](MenuActivation activation) { posted.push_back(std::move(activation)); }};
-  MenuClickChannels clicks;
-  WindowMenus window_menus;
+  MenuClickChannels clicks{runtime};
+  WindowMenus window_menus{runtime};
+  commands::WindowRegistry windows{runtime};
   std::shared_ptr<MenuRoot> app_menu = MenuRoot::create(MenuEntryId("app"));
   platform::WindowId window = 0;
   commands::CommandTableFamily::Table table = menu_commands({
@@ -45,14 +47,11 @@ struct MenuCommands {
       .host = runtime,
       .runtime = runtime,
       .webviews = webviews,
+      .windows = windows,
       .payloads = payloads,
       .clicks = clicks,
       .window_menus = window_menus,
       .default_menu = {.product_name = "Talvenor", .app_name = "Talvenor", .version = "1.0.0"},
-      .find_window = [this](std::string_view label) -> std::optional<platform::WindowId> {
-        if (label == "main") return window;
-        return std::nullopt;
-      },
   });
 };
 
@@ -225,7 +224,9 @@ TEST(MenuFamily, AWindowThatReusesALabelStartsWithTheApplicationsMenu) {
   const json mine = c.ok("new", {{"kind", "Menu"}, {"options", {{"id", "mine"}}}});
   c.ok("set_as_window_menu", {{"rid", mine[0]}});
   c.runtime.close_window(c.window);
+  c.windows.remove_window(c.window);
   c.window = c.runtime.open_window("main");
+  (void)c.windows.add_window({.id = c.window, .label = "main"});
   EXPECT_EQ(c.ok("set_as_window_menu", {{"rid", mine[0]}})[1], "app") << "not the closed window's menu";
   EXPECT_EQ(c.ok("set_as_window_menu", {{"rid", mine[0]}})[1], "mine");
 }

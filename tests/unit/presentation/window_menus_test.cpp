@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_runtime.hpp"
+
 namespace talvenor::presentation {
 namespace {
 
 TEST(WindowMenus, AWindowsOwnMenuIsToldOnceAndForgottenWithTheWindow) {
-  WindowMenus menus;
+  testing::FakeRuntime runtime;
+  WindowMenus menus{runtime};
   const auto first = MenuRoot::create(MenuEntryId("first"));
   const auto second = MenuRoot::create(MenuEntryId("second"));
   EXPECT_EQ(menus.replace("main", 1, first), nullptr) << "it showed the application's";

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string_view>
+
+// The wire contract between page script and the shell, in one place: the
+// schemes and the message handler a page reaches the shell through, the
+// headers a call and its answer carry, and the page globals the shell's
+// scripts call. The page half of it lives in bridge/scripts/*.js.
+namespace talvenor::bridge::protocol {
+
+// The private scheme calls are POSTed to, and the name of the message handler
+// that carries the same calls when the scheme cannot.
+inline constexpr std::string_view ipc_scheme = "ipc";
+inline constexpr std::string_view ipc_message_handler = "ipc";
+// The application's own scheme, and the host its pages are on.
+inline constexpr std::string_view app_scheme = "varlo";
+inline constexpr std::string_view app_host = "localhost";
+
+// Headers of a call on the "ipc" scheme.
+inline constexpr std::string_view callback_header = "Varlo-Callback";
+inline constexpr std::string_view error_header = "Varlo-Error";
+inline constexpr std::string_view invoke_key_header = "Varlo-Invoke-Key";
+// The answer's header, "ok" or "error", which the page must be allowed to read.
+inline constexpr std::string_view response_header = "Varlo-Response";
+inline constexpr std::string_view response_ok = "ok";
+inline constexpr std::string_view response_error = "error";
+// The invoke key's member in a call posted through the message handler.
+inline constexpr std::string_view invoke_key_member = "__VARLO_INVOKE_KEY__";
+
+// The bridge's own command family, through which the page fetches channel
+// messages too large to travel inside a script.
+inline constexpr std::string_view channel_family_name = "__VARLO_CHANNEL__";
+inline constexpr std::string_view channel_fetch_command = "plugin:__VARLO_CHANNEL__|fetch";
+inline constexpr std::string_view channel_id_header = "Varlo-Channel-Id";
+// A channel argument: this prefix and the channel's unsigned 32-bit id.
+inline constexpr std::string_view channel_argument_prefix = "__CHANNEL__:";
+
+// Page globals the shell's scripts call: the bridge's internals (invoke,
+// runCallback), and the page half of the event bus.
+inline constexpr std::string_view internals_global = "__VARLO_INTERNALS__";
+inline constexpr std::string_view listeners_object_global = "__internal_unstable_listeners_object_id__";
+inline constexpr std::string_view delivery_function_global = "__internal_unstable_listeners_function_id__";
+
+}  // namespace talvenor::bridge::protocol

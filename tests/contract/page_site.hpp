@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/shell_runtime.hpp"
+
+namespace talvenor::contract {
+
+// Pages served to a case's web views from a scheme of its own, with what
+// reached the native side: the requests, the navigations and the texts the
+// pages posted.
+class PageSite {
+ public:
+  static constexpr std::string_view scheme = "contract";
+  using Answer = std::function<platform::SchemeResponse(const platform::SchemeRequest&)>;
+
+  // Answers requests for `uri` (the whole URI, as "contract://pages/x.html").
+  void serve(std::string uri, Answer answer) { answers_[std::move(uri)] = std::move(answer); }
+  void serve_html(std::string uri, std::string html) {
+    serve(std::move(uri), [html = std::move(html)](const platform::SchemeRequest&) {
+      platform::SchemeResponse page;
+      page.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+      page.body.assign(html.begin(), html.end());
+      return page;
+    });
+  }
+
+  // A web view of `window` that fetches from this site, reports navigations
+  // and messages here, and runs `scripts` at document start.
+  platform::WebViewSpec view(platform::WindowId window, std::optional<std::string> url,
+                             std::vector<platform::BridgeScript> scripts = {}) {
+    platform::WebViewSpec spec;
+    spec.window = window;
+    spec.label = "contract";
+    spec.url = std::move(url);
+    spec.scripts = std::move(scripts);
+    spec.schemes.emplace_back(std::string(scheme),
+                              [this](platform::SchemeRequest request, platform::SchemeResponder respond) {
+                                const auto found = answers_.find(request.uri);
+                                platform::SchemeResponse response;
+                                if (found != answers_.end()) {
+                                  response = found->second(request);
+                                } else {
+                                  response.status = 404;
+                                }
+                                requests.push_back(std::move(request));
+                                respond(std::move(response));
+                              });
+    spec.message_handler = [this](std::string frame_url, std::string text) {
+      messages.emplace_back(std::move(frame_url), std::move(text));
+    };
+    spec.navigation_handler = [this](std::string_view target) {
+      navigations.emplace_back(target);
+      return true;
+    };
+    // Nothing of a case's pages outlives it.
+    spec.data_store.kind = platform::DataStoreChoice::Kind::ephemeral;
+    return spec;
+  }
+
+  // The texts the pages posted, in order.
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const auto& [frame, posted] : messages) out.push_back(posted);
+    return out;
+  }
+
+  std::vector<platform::SchemeRequest> requests;
+  std::vector<std::string> navigations;
+  std::vector<std::pair<std::string, std::string>> messages;  // frame URL, text
+
+ private:
+  std::map<std::string, Answer, std::less<>> answers_;
+};
+
+}  // namespace talvenor::contract
