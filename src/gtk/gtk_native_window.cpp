@@ -289,7 +289,17 @@ void GtkNativeWindow::set_title(std::string_view title) {
 
 void GtkNativeWindow::set_inner_size(LogicalSize size) {
   const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
-  gtk_window_resize(window_, window_side(size.width, scale), window_side(size.height, scale));
+  // GTK keeps the size asked for and asks for it again whenever the bounds
+  // change: a size the bounds refused would come back once they are lifted.
+  // What is kept is the size the window takes.
+  const auto within = [](double side, std::optional<double> least, std::optional<double> most) {
+    if (most) side = std::min(side, *most);
+    if (least) side = std::max(side, *least);
+    return side;
+  };
+  const double width = within(size.width, constraints_.min_width, constraints_.max_width);
+  const double height = within(size.height, constraints_.min_height, constraints_.max_height);
+  gtk_window_resize(window_, window_side(width, scale), window_side(height, scale));
 }
 
 void GtkNativeWindow::set_size_constraints(const SizeConstraints& constraints) {

@@ -102,8 +102,8 @@ class Listeners(unittest.TestCase):
     def test_after_a_reload_old_listeners_call_nothing_and_ids_go_on(self):
         pages = {"/": page("""<script>
 if (!sessionStorage.getItem('reloaded')) {
-  listen('e', {kind: 'Any'}, () => report('old', 'called')).then((id) => {
-    report('first', id);
+  // The reload waits for the report: leaving the page cancels a request in flight.
+  listen('e', {kind: 'Any'}, () => report('old', 'called')).then((id) => report('first', id)).finally(() => {
     sessionStorage.setItem('reloaded', '1');
     location.reload();
   });
