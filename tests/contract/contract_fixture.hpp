@@ -50,9 +50,9 @@ inline LogicalPosition centred_in(const platform::Monitor& monitor, LogicalSize 
 
 // A window description with only what `set` changes from the defaults.
 inline WindowSpec described(const std::function<void(WindowSpec&)>& set) {
-  WindowSpec spec;
-  set(spec);
-  return spec;
+  WindowSpec description;
+  set(description);
+  return description;
 }
 
 inline platform::SizeConstraints at_least(double width, double height) {
@@ -90,10 +90,10 @@ class RuntimeContract : public ::testing::Test {
 
   // A window of the case's own, 640 x 480 and with a title of its own unless
   // the description says otherwise; 0 when it could not be made.
-  WindowId open(WindowSpec spec = {}) {
-    if (spec.title.empty()) spec.title = fresh_title();
-    if (spec.inner_size == LogicalSize{}) spec.inner_size = {640, 480};
-    const auto made = runtime().create_window(spec);
+  WindowId open(WindowSpec description = {}) {
+    if (description.title.empty()) description.title = fresh_title();
+    if (description.inner_size == LogicalSize{}) description.inner_size = {640, 480};
+    const auto made = runtime().create_window(description);
     if (!made) {
       ADD_FAILURE() << "create_window failed: " << made.error();
       return 0;

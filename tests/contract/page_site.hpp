@@ -35,12 +35,12 @@ class PageSite {
   // and messages here, and runs `scripts` at document start.
   platform::WebViewSpec view(platform::WindowId window, std::optional<std::string> url,
                              std::vector<platform::BridgeScript> scripts = {}) {
-    platform::WebViewSpec spec;
-    spec.window = window;
-    spec.label = "contract";
-    spec.url = std::move(url);
-    spec.scripts = std::move(scripts);
-    spec.schemes.emplace_back(std::string(scheme),
+    platform::WebViewSpec description;
+    description.window = window;
+    description.label = "contract";
+    description.url = std::move(url);
+    description.scripts = std::move(scripts);
+    description.schemes.emplace_back(std::string(scheme),
                               [this](platform::SchemeRequest request, platform::SchemeResponder respond) {
                                 const auto found = answers_.find(request.uri);
                                 platform::SchemeResponse response;
@@ -52,16 +52,16 @@ class PageSite {
                                 requests.push_back(std::move(request));
                                 respond(std::move(response));
                               });
-    spec.message_handler = [this](std::string frame_url, std::string text) {
+    description.message_handler = [this](std::string frame_url, std::string text) {
       messages.emplace_back(std::move(frame_url), std::move(text));
     };
-    spec.navigation_handler = [this](std::string_view target) {
+    description.navigation_handler = [this](std::string_view target) {
       navigations.emplace_back(target);
       return true;
     };
     // Nothing of a case's pages outlives it.
-    spec.data_store.kind = platform::DataStoreChoice::Kind::ephemeral;
-    return spec;
+    description.data_store.kind = platform::DataStoreChoice::Kind::ephemeral;
+    return description;
   }
 
   // The texts the pages posted, in order.

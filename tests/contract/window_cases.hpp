@@ -129,10 +129,10 @@ TYPED_TEST_P(RuntimeContract, EachFieldOfTheWindowDescriptionShowsOnTheWindow) {
   this->in_loop([&] {
     for (const Row& row : rows) {
       SCOPED_TRACE(row.field);
-      WindowSpec spec;
-      row.describe(spec);
-      const WindowId id = this->open(spec);
-      if (spec.visible) {
+      WindowSpec description;
+      row.describe(description);
+      const WindowId id = this->open(description);
+      if (description.visible) {
         EXPECT_TRUE(this->shown(id)) << reading_of(runtime.window(id));
       }
       const auto holds = [&] {
@@ -141,7 +141,7 @@ TYPED_TEST_P(RuntimeContract, EachFieldOfTheWindowDescriptionShowsOnTheWindow) {
       };
       EXPECT_TRUE(this->turn_until(holds)) << reading_of(runtime.window(id));
       // The dark preference is the whole program's on some desktops.
-      if (spec.theme) runtime.window(id)->set_theme(std::nullopt);
+      if (description.theme) runtime.window(id)->set_theme(std::nullopt);
       runtime.close_window(id);
     }
   });
