@@ -1,7 +1,7 @@
 # Turns each page script into a raw string constant, looked up by file stem.
 # Inputs: OUTPUT (the .cpp to write), INPUTS (a list of .js files).
 set(body "// Generated from src/bridge/scripts; edit the .js files instead.\n")
-string(APPEND body "#include \"bridge/embedded_scripts.hpp\"\n\n#include <array>\n\n")
+string(APPEND body "#include \"bridge/scripts/embedded_scripts.hpp\"\n\n#include <array>\n\n")
 string(APPEND body "namespace talvenor::bridge {\nnamespace {\n")
 set(entries "")
 set(count 0)

@@ -1,12 +1,12 @@
 #include <string>
 #include <vector>
 
-#include "app/compiled_grants.hpp"
-#include "app/entry_url.hpp"
+#include "app/config/compiled_grants.hpp"
+#include "app/config/entry_url.hpp"
 #include "app/launch.hpp"
 #include "app/program_identity_of.hpp"
-#include "app/semantic_version.hpp"
-#include "gtk/gtk_shell_runtime.hpp"
+#include "app/config/semantic_version.hpp"
+#include "gtk/runtime/gtk_shell_runtime.hpp"
 
 int main(int argc, char** argv) {
   using namespace talvenor;
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
       .entry_url = app::entry_url_text(),
       .make_native = [](const app::ShellConfig& config) -> std::expected<app::NativeLayer, std::string> {
         const auto& icon = config.default_window_icon;
-        auto native = platform::gtk::create_gtk_native({
+        auto native = gtk::create_gtk_native({
             .application_id = config.identity.identifier,
             .identity = app::program_identity_of(config),
             .icon_rgba = icon.rgba,

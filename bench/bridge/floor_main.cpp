@@ -22,20 +22,20 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/bridge_scripts.hpp"
-#include "bridge/callback_script.hpp"
-#include "bridge/channel.hpp"
-#include "bridge/page_protocol.hpp"
-#include "bridge/embedded_scripts.hpp"
-#include "bridge/script_template.hpp"
+#include "bridge/scripts/bridge_scripts.hpp"
+#include "bridge/callbacks/callback_script.hpp"
+#include "bridge/callbacks/channel.hpp"
+#include "bridge/transport/page_protocol.hpp"
+#include "bridge/scripts/embedded_scripts.hpp"
+#include "bridge/scripts/script_template.hpp"
 #include "commands/core_families.hpp"
-#include "commands/event_bus.hpp"
-#include "gtk/gobject_ptr.hpp"
+#include "commands/events/event_bus.hpp"
+#include "gtk/glib/gobject_ptr.hpp"
 #include "support/test_family.hpp"
 
 namespace {
 
-using talvenor::platform::gtk::GObjectPtr;
+using talvenor::gtk::GObjectPtr;
 
 // Any key will do: the floor checks none.
 constexpr std::string_view floor_invoke_key = "floor-floor-floor-floor-floor-floor-floor-floo";

@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "app/fatal.hpp"
-#include "bridge/channel_family.hpp"
+#include "bridge/callbacks/channel_family.hpp"
 #include "commands/core_families.hpp"
-#include "presentation/default_menu.hpp"
-#include "presentation/menu_family.hpp"
+#include "presentation/menus/default_menu.hpp"
+#include "presentation/menu_commands/menu_family.hpp"
 
 namespace talvenor::app {
 namespace {

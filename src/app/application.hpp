@@ -8,29 +8,29 @@
 #include <string_view>
 #include <vector>
 
-#include "app/environment_reader.hpp"
+#include "app/config/environment_reader.hpp"
 #include "app/invoke_key.hpp"
-#include "app/shell_config.hpp"
+#include "app/config/shell_config.hpp"
 #include "app/webview_spec_builder.hpp"
 #include "app/window_lifecycle.hpp"
-#include "app/window_options.hpp"
-#include "bridge/access_authority.hpp"
-#include "bridge/bridge_scripts.hpp"
-#include "bridge/channel_payload_queue.hpp"
-#include "bridge/command_router.hpp"
-#include "bridge/family_registry.hpp"
-#include "bridge/task_pool.hpp"
-#include "bridge/webview_host.hpp"
-#include "commands/event_bus.hpp"
-#include "commands/resource_tables.hpp"
-#include "commands/window_registry.hpp"
+#include "app/config/window_options.hpp"
+#include "bridge/access/access_authority.hpp"
+#include "bridge/scripts/bridge_scripts.hpp"
+#include "bridge/callbacks/channel_payload_queue.hpp"
+#include "bridge/routing/command_router.hpp"
+#include "bridge/routing/family_registry.hpp"
+#include "bridge/routing/task_pool.hpp"
+#include "bridge/routing/webview_host.hpp"
+#include "commands/events/event_bus.hpp"
+#include "commands/resources/resource_table_registry.hpp"
+#include "commands/windows/window_registry.hpp"
 #include "platform/shell_runtime.hpp"
-#include "presentation/default_menu.hpp"
-#include "presentation/menu_bar_host.hpp"
-#include "presentation/menu_click_channels.hpp"
-#include "presentation/menu_registry.hpp"
+#include "presentation/menus/default_menu.hpp"
+#include "presentation/menus/menu_bar_host.hpp"
+#include "presentation/menu_commands/menu_click_channels.hpp"
+#include "presentation/menus/menu_registry.hpp"
 #include "presentation/window_event_emitter.hpp"
-#include "presentation/window_menus.hpp"
+#include "presentation/menus/window_menus.hpp"
 
 namespace talvenor::app {
 
@@ -117,7 +117,7 @@ class Application final : public platform::LoopObserver {
   bridge::ChannelPayloadQueue payloads_;
   commands::EventBus events_;
   presentation::WindowEventEmitter window_events_;
-  commands::ResourceTables resources_;
+  commands::ResourceTableRegistry resources_;
   bridge::CommandRouter router_;
   WebViewSpecBuilder webview_specs_;
   WindowLifecycle windows_;

@@ -1,6 +1,6 @@
 #include "app/launch.hpp"
 
-#include "app/config_thread.hpp"
+#include "app/config/config_thread.hpp"
 #include "app/fatal.hpp"
 
 namespace talvenor::app {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell_config.hpp"
+#include "app/config/shell_config.hpp"
 #include "platform/program_identity.hpp"
 
 namespace talvenor::app {

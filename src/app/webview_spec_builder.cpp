@@ -3,9 +3,9 @@
 #include <span>
 #include <variant>
 
-#include "bridge/ipc_message_handler.hpp"
-#include "bridge/ipc_scheme_handler.hpp"
-#include "bridge/page_protocol.hpp"
+#include "bridge/transport/ipc_message_handler.hpp"
+#include "bridge/transport/ipc_scheme_handler.hpp"
+#include "bridge/transport/page_protocol.hpp"
 
 namespace talvenor::app {
 namespace {

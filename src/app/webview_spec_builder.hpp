@@ -4,13 +4,13 @@
 #include <functional>
 #include <string>
 
-#include "app/environment_reader.hpp"
-#include "app/shell_config.hpp"
-#include "app/window_options.hpp"
-#include "bridge/bridge_scripts.hpp"
-#include "bridge/command_router.hpp"
-#include "bridge/family_registry.hpp"
-#include "bridge/webview_host.hpp"
+#include "app/config/environment_reader.hpp"
+#include "app/config/shell_config.hpp"
+#include "app/config/window_options.hpp"
+#include "bridge/scripts/bridge_scripts.hpp"
+#include "bridge/routing/command_router.hpp"
+#include "bridge/routing/family_registry.hpp"
+#include "bridge/routing/webview_host.hpp"
 #include "platform/drag_event.hpp"
 #include "platform/shell_runtime.hpp"
 

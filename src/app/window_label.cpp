@@ -1,6 +1,6 @@
 #include "app/window_label.hpp"
 
-#include "bridge/label_text.hpp"
+#include "bridge/text/label_text.hpp"
 
 namespace talvenor::app {
 

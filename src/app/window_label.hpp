@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/label_text.hpp"
+#include "bridge/text/label_text.hpp"
 
 namespace talvenor::app {
 

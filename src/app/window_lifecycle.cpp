@@ -2,8 +2,8 @@
 
 #include "app/fatal.hpp"
 #include "app/window_label.hpp"
-#include "app/window_spec_from_options.hpp"
-#include "commands/window_services.hpp"
+#include "app/config/window_spec_from_options.hpp"
+#include "commands/windows/window_services.hpp"
 #include "platform/main_thread_call.hpp"
 #include "platform/thread_rules.hpp"
 

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "app/webview_spec_builder.hpp"
-#include "app/window_options.hpp"
-#include "bridge/channel_payload_queue.hpp"
-#include "commands/event_bus.hpp"
-#include "commands/resource_tables.hpp"
-#include "commands/window_control.hpp"
-#include "commands/window_registry.hpp"
+#include "app/config/window_options.hpp"
+#include "bridge/callbacks/channel_payload_queue.hpp"
+#include "commands/events/event_bus.hpp"
+#include "commands/resources/resource_table_registry.hpp"
+#include "commands/windows/window_control.hpp"
+#include "commands/windows/window_registry.hpp"
 #include "platform/shell_runtime.hpp"
-#include "presentation/menu_click_channels.hpp"
+#include "presentation/menu_commands/menu_click_channels.hpp"
 #include "presentation/window_event_emitter.hpp"
-#include "presentation/window_menus.hpp"
+#include "presentation/menus/window_menus.hpp"
 
 namespace talvenor::app {
 
@@ -28,7 +28,7 @@ class WindowLifecycle final : public commands::WindowControl {
     presentation::WindowEventEmitter& window_events;
     commands::EventBus& events;
     bridge::ChannelPayloadQueue& payloads;
-    commands::ResourceTables& resources;
+    commands::ResourceTableRegistry& resources;
     presentation::MenuClickChannels& menu_clicks;
     presentation::WindowMenus& window_menus;
   };

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/command_family.hpp"
-#include "bridge/task_pool.hpp"
+#include "bridge/routing/command_family.hpp"
+#include "bridge/routing/task_pool.hpp"
 
 namespace talvenor::commands {
 

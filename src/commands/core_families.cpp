@@ -1,11 +1,11 @@
 #include "commands/core_families.hpp"
 
-#include "bridge/bridge_scripts.hpp"
-#include "commands/event_family.hpp"
-#include "commands/image_family.hpp"
-#include "commands/resources_family.hpp"
-#include "commands/webview_family.hpp"
-#include "commands/window_family.hpp"
+#include "bridge/scripts/bridge_scripts.hpp"
+#include "commands/events/event_family.hpp"
+#include "commands/images/image_family.hpp"
+#include "commands/resources/resources_family.hpp"
+#include "commands/windows/webview_family.hpp"
+#include "commands/windows/window_family.hpp"
 
 namespace talvenor::commands {
 namespace {

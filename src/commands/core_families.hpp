@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/command_family.hpp"
-#include "bridge/task_pool.hpp"
-#include "commands/app_family.hpp"
+#include "bridge/routing/command_family.hpp"
+#include "bridge/routing/task_pool.hpp"
+#include "commands/app/app_family.hpp"
 #include "commands/command_table_family.hpp"
-#include "commands/event_bus.hpp"
-#include "commands/path_family.hpp"
-#include "commands/resource_tables.hpp"
-#include "commands/window_services.hpp"
+#include "commands/events/event_bus.hpp"
+#include "commands/paths/path_family.hpp"
+#include "commands/resources/resource_table_registry.hpp"
+#include "commands/windows/window_services.hpp"
 
 namespace talvenor::commands {
 
@@ -26,7 +26,7 @@ inline constexpr std::array<std::string_view, 8> core_family_names = {"path", "e
 struct CoreServices {
   EventBus& events;
   bridge::TaskSpawner& tasks;
-  ResourceTables& resources;
+  ResourceTableRegistry& resources;
   PathServices path;
   AppServices app;
   // The window and web view families share them.

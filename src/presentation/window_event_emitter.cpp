@@ -4,9 +4,9 @@
 #include <limits>
 #include <type_traits>
 
-#include "presentation/drag_event_payload.hpp"
-#include "commands/window_names.hpp"
-#include "commands/window_results.hpp"
+#include "presentation/webview_behaviours/drag_event_payload.hpp"
+#include "commands/windows/window_names.hpp"
+#include "commands/windows/window_results.hpp"
 
 namespace talvenor::presentation {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/event_bus.hpp"
+#include "commands/events/event_bus.hpp"
 #include "platform/drag_event.hpp"
 #include "platform/window_event.hpp"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "contract/runtime_contract.hpp"
-#include "gtk/gtk_runtime_probe.hpp"
-#include "gtk/gtk_shell_runtime.hpp"
+#include "gtk/runtime/gtk_runtime_probe.hpp"
+#include "gtk/runtime/gtk_shell_runtime.hpp"
 
 namespace talvenor::contract {
 namespace {
@@ -22,7 +22,7 @@ class GtkBackend final : public RuntimeBackend {
  public:
   GtkBackend() {
     auto native =
-        platform::gtk::create_gtk_native({.application_id = "com.talvenor.contract", .identity = {}});
+        gtk::create_gtk_native({.application_id = "com.talvenor.contract", .identity = {}});
     if (!native) {
       std::fprintf(stderr, "no GTK runtime: %s\n", native.error().c_str());
       std::abort();
@@ -35,22 +35,22 @@ class GtkBackend final : public RuntimeBackend {
   bool has(KnownFault) const override { return false; }
 
   bool turn_until(const std::function<bool()>& done) override {
-    return platform::gtk::turn_main_loop_until(done, patience);
+    return gtk::turn_main_loop_until(done, patience);
   }
 
   bool placed(platform::WindowId window) override {
     const auto* native = runtime_->window(window);
-    return native && platform::gtk::window_placed(native->title());
+    return native && gtk::window_placed(native->title());
   }
 
   void press_close_button(platform::WindowId window) override {
-    if (const auto* native = runtime_->window(window)) platform::gtk::press_close_button(native->title());
+    if (const auto* native = runtime_->window(window)) gtk::press_close_button(native->title());
   }
 
   std::optional<WindowHints> hints(platform::WindowId window) override {
     const auto* native = runtime_->window(window);
     if (!native) return std::nullopt;
-    const auto told = platform::gtk::window_hints(native->title());
+    const auto told = gtk::window_hints(native->title());
     if (!told) return std::nullopt;
     return WindowHints{.skips_taskbar = told->skips_taskbar,
                        .kept_above = told->kept_above,

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bridge/callback_script.hpp"
-#include "bridge/fallback_record.hpp"
-#include "bridge/header_values.hpp"
+#include "bridge/callbacks/callback_script.hpp"
+#include "bridge/transport/fallback_record.hpp"
+#include "bridge/transport/header_values.hpp"
 #include "fuzz_text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bridge/access_authority.hpp"
-#include "bridge/grant_file.hpp"
+#include "bridge/access/access_authority.hpp"
+#include "bridge/access/grant_file.hpp"
 #include "fuzz_text.hpp"
 #include "url/url.hpp"
 

@@ -17,18 +17,18 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/access_authority.hpp"
-#include "bridge/channel_family.hpp"
-#include "bridge/channel_payload_queue.hpp"
-#include "bridge/command_router.hpp"
-#include "bridge/family_registry.hpp"
+#include "bridge/access/access_authority.hpp"
+#include "bridge/callbacks/channel_family.hpp"
+#include "bridge/callbacks/channel_payload_queue.hpp"
+#include "bridge/routing/command_router.hpp"
+#include "bridge/routing/family_registry.hpp"
 #include "commands/core_families.hpp"
-#include "commands/event_bus.hpp"
-#include "commands/resource_tables.hpp"
+#include "commands/events/event_bus.hpp"
+#include "commands/resources/resource_table_registry.hpp"
 #include "fuzz_text.hpp"
-#include "presentation/menu_click_channels.hpp"
-#include "presentation/menu_family.hpp"
-#include "presentation/menu_registry.hpp"
+#include "presentation/menu_commands/menu_click_channels.hpp"
+#include "presentation/menu_commands/menu_family.hpp"
+#include "presentation/menus/menu_registry.hpp"
 #include "support/fake_runtime.hpp"
 #include "support/fake_windows.hpp"
 #include "support/fake_webview_host.hpp"
@@ -141,7 +141,7 @@ struct Rig {
   std::optional<talvenor::testing::FakeRuntime> runtime{std::in_place};
   talvenor::testing::FakeWebViewHost webviews;
   talvenor::platform::WindowId window = 0;
-  std::optional<talvenor::commands::ResourceTables> resources{std::in_place};
+  std::optional<talvenor::commands::ResourceTableRegistry> resources{std::in_place};
   std::optional<talvenor::testing::FakeWindows> windows{std::in_place, *runtime, *resources};
   std::optional<talvenor::commands::EventBus> events{std::in_place, webviews};
   std::optional<talvenor::presentation::MenuRegistry> menus{std::in_place,

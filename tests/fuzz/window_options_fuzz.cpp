@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/window_options.hpp"
-#include "app/window_spec_from_options.hpp"
+#include "app/config/window_options.hpp"
+#include "app/config/window_spec_from_options.hpp"
 #include "fuzz_text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

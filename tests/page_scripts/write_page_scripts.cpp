@@ -13,10 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "bridge/bridge_scripts.hpp"
-#include "bridge/embedded_scripts.hpp"
-#include "bridge/script_template.hpp"
-#include "commands/event_scripts.hpp"
+#include "bridge/scripts/bridge_scripts.hpp"
+#include "bridge/scripts/embedded_scripts.hpp"
+#include "bridge/scripts/script_template.hpp"
+#include "commands/events/event_scripts.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/event_bus.hpp"
+#include "commands/events/event_bus.hpp"
 
 namespace talvenor::testing {
 

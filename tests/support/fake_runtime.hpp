@@ -13,7 +13,7 @@
 #include "platform/shell_runtime.hpp"
 #include "platform/thread_rules.hpp"
 #include "support/fake_native.hpp"
-#include "presentation/menu_bar_host.hpp"
+#include "presentation/menus/menu_bar_host.hpp"
 
 namespace talvenor::testing {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/webview_host.hpp"
+#include "bridge/routing/webview_host.hpp"
 
 namespace talvenor::testing {
 

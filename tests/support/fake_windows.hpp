@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/resource_tables.hpp"
-#include "commands/window_registry.hpp"
-#include "commands/window_services.hpp"
+#include "commands/resources/resource_table_registry.hpp"
+#include "commands/windows/window_registry.hpp"
+#include "commands/windows/window_services.hpp"
 #include "support/fake_runtime.hpp"
 
 namespace talvenor::testing {
@@ -17,7 +17,7 @@ namespace talvenor::testing {
 // of the application beyond lookups is logged rather than done.
 class FakeWindows final : public commands::WindowControl {
  public:
-  FakeWindows(FakeRuntime& runtime, commands::ResourceTables& resources)
+  FakeWindows(FakeRuntime& runtime, commands::ResourceTableRegistry& resources)
       : runtime_(runtime), resources_(resources), registry_(runtime) {}
 
   // A window with a web view of the same label. Main thread.
@@ -40,7 +40,7 @@ class FakeWindows final : public commands::WindowControl {
   commands::Creation creation(std::string_view kind, const nlohmann::json& options);
 
   FakeRuntime& runtime_;
-  commands::ResourceTables& resources_;
+  commands::ResourceTableRegistry& resources_;
   commands::WindowRegistry registry_;
   mutable std::mutex requests_mutex_;  // guards requests_
   std::vector<std::string> requests_;

@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "bridge/argument_decoder.hpp"
-#include "bridge/channel.hpp"
-#include "bridge/json_text.hpp"
+#include "bridge/routing/argument_decoder.hpp"
+#include "bridge/callbacks/channel.hpp"
+#include "bridge/json/json_text.hpp"
 
 namespace talvenor::testing {
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bridge/channel_payload_queue.hpp"
-#include "bridge/command_family.hpp"
-#include "bridge/reply_body.hpp"
-#include "bridge/task_pool.hpp"
-#include "bridge/webview_host.hpp"
+#include "bridge/callbacks/channel_payload_queue.hpp"
+#include "bridge/routing/command_family.hpp"
+#include "bridge/transport/reply_body.hpp"
+#include "bridge/routing/task_pool.hpp"
+#include "bridge/routing/webview_host.hpp"
 
 namespace talvenor::testing {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/compiled_grants.hpp"
+#include "app/config/compiled_grants.hpp"
 #include "app/invoke_key.hpp"
 #include "app/launch.hpp"
 #include "app/z85.hpp"

@@ -9,7 +9,7 @@
 
 #include "app/launch.hpp"
 #include "gtk_test_native.hpp"
-#include "presentation/drag_event_payload.hpp"
+#include "presentation/webview_behaviours/drag_event_payload.hpp"
 
 namespace {
 

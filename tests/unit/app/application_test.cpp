@@ -10,7 +10,7 @@
 
 #include "app/launch.hpp"
 #include "platform/main_thread_call.hpp"
-#include "presentation/menu_clickable_entry.hpp"
+#include "presentation/menus/menu_clickable_entry.hpp"
 #include "support/event_recorder.hpp"
 #include "support/fake_runtime.hpp"
 

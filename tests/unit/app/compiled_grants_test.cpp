@@ -1,4 +1,4 @@
-#include "app/compiled_grants.hpp"
+#include "app/config/compiled_grants.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "bridge/grant_file.hpp"
+#include "bridge/access/grant_file.hpp"
 
 namespace talvenor::app {
 namespace {

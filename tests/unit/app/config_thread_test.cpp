@@ -1,4 +1,4 @@
-#include "app/config_thread.hpp"
+#include "app/config/config_thread.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,4 +1,4 @@
-#include "app/semantic_version.hpp"
+#include "app/config/semantic_version.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "app/shell_config.hpp"
+#include "app/config/shell_config.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "app/window_spec_from_options.hpp"
+#include "app/config/window_spec_from_options.hpp"
 
 namespace talvenor::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/user_agent.hpp"
+#include "app/config/user_agent.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/window_options.hpp"
+#include "app/config/window_options.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/colour.hpp"
+#include "commands/windows/colour.hpp"
 
 namespace talvenor::app {
 namespace {

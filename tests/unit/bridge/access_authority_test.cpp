@@ -1,4 +1,4 @@
-#include "bridge/access_authority.hpp"
+#include "bridge/access/access_authority.hpp"
 
 #include <gtest/gtest.h>
 

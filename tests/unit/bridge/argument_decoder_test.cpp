@@ -1,4 +1,4 @@
-#include "bridge/argument_decoder.hpp"
+#include "bridge/routing/argument_decoder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bridge/access_authority.hpp"
-#include "bridge/channel_family.hpp"
-#include "bridge/command_router.hpp"
+#include "bridge/access/access_authority.hpp"
+#include "bridge/callbacks/channel_family.hpp"
+#include "bridge/routing/command_router.hpp"
 #include "support/fake_webview_host.hpp"
 #include "support/test_family.hpp"
 

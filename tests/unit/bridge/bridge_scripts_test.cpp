@@ -1,4 +1,4 @@
-#include "bridge/bridge_scripts.hpp"
+#include "bridge/scripts/bridge_scripts.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/embedded_scripts.hpp"
-#include "bridge/script_template.hpp"
+#include "bridge/scripts/embedded_scripts.hpp"
+#include "bridge/scripts/script_template.hpp"
 
 namespace talvenor::bridge {
 namespace {

@@ -1,4 +1,4 @@
-#include "bridge/callback_script.hpp"
+#include "bridge/callbacks/callback_script.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bridge/channel.hpp"
+#include "bridge/callbacks/channel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/channel_family.hpp"
+#include "bridge/callbacks/channel_family.hpp"
 #include "support/fake_webview_host.hpp"
 
 namespace talvenor::bridge {

@@ -1,4 +1,4 @@
-#include "bridge/command_router.hpp"
+#include "bridge/routing/command_router.hpp"
 
 #include <gtest/gtest.h>
 

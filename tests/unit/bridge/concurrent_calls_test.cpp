@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/task_pool.hpp"
+#include "bridge/routing/task_pool.hpp"
 #include "bridge_rig.hpp"
 #include "platform/task_queue.hpp"
 

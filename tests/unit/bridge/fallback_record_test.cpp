@@ -1,4 +1,4 @@
-#include "bridge/fallback_record.hpp"
+#include "bridge/transport/fallback_record.hpp"
 
 #include <gtest/gtest.h>
 

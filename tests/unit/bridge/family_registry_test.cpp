@@ -1,4 +1,4 @@
-#include "bridge/family_registry.hpp"
+#include "bridge/routing/family_registry.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

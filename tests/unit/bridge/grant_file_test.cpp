@@ -1,4 +1,4 @@
-#include "bridge/grant_file.hpp"
+#include "bridge/access/grant_file.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bridge/ipc_message_handler.hpp"
+#include "bridge/transport/ipc_message_handler.hpp"
 
 #include <gtest/gtest.h>
 

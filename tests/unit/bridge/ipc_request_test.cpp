@@ -1,4 +1,4 @@
-#include "bridge/ipc_request.hpp"
+#include "bridge/transport/ipc_request.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/header_values.hpp"
+#include "bridge/transport/header_values.hpp"
 
 namespace talvenor::bridge {
 namespace {

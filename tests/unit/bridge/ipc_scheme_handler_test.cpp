@@ -1,4 +1,4 @@
-#include "bridge/ipc_scheme_handler.hpp"
+#include "bridge/transport/ipc_scheme_handler.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/header_values.hpp"
+#include "bridge/transport/header_values.hpp"
 #include "bridge_rig.hpp"
 
 namespace talvenor::bridge {

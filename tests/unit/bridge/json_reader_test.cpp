@@ -1,4 +1,4 @@
-#include "bridge/json_reader.hpp"
+#include "bridge/json/json_reader.hpp"
 
 #include <gtest/gtest.h>
 

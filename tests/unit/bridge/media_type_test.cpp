@@ -1,4 +1,4 @@
-#include "bridge/media_type.hpp"
+#include "bridge/transport/media_type.hpp"
 
 #include <gtest/gtest.h>
 

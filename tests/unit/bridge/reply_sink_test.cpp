@@ -1,4 +1,4 @@
-#include "bridge/reply_sink.hpp"
+#include "bridge/transport/reply_sink.hpp"
 
 #include <gtest/gtest.h>
 

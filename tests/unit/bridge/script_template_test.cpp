@@ -1,4 +1,4 @@
-#include "bridge/script_template.hpp"
+#include "bridge/scripts/script_template.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

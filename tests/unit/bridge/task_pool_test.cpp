@@ -1,4 +1,4 @@
-#include "bridge/task_pool.hpp"
+#include "bridge/routing/task_pool.hpp"
 
 #include <gtest/gtest.h>
 

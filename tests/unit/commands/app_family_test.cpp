@@ -1,9 +1,9 @@
-#include "commands/app_family.hpp"
+#include "commands/app/app_family.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "commands/image_family.hpp"
+#include "commands/images/image_family.hpp"
 #include "support/command_call.hpp"
 #include "support/fake_runtime.hpp"
 
@@ -42,7 +42,7 @@ struct AppCommands {
 
   std::vector<std::uint8_t> icon;
   testing::FakeRuntime runtime;
-  ResourceTables resources;
+  ResourceTableRegistry resources;
   WindowRegistry registry{runtime};
   std::vector<platform::WindowId> ids;
   CommandTableFamily::Table table;

@@ -7,12 +7,12 @@
 #include <map>
 #include <optional>
 
-#include "bridge/access_authority.hpp"
-#include "bridge/command_router.hpp"
+#include "bridge/access/access_authority.hpp"
+#include "bridge/routing/command_router.hpp"
 #include "commands/core_families.hpp"
-#include "commands/webview_family.hpp"
-#include "commands/window_family.hpp"
-#include "presentation/menu_family.hpp"
+#include "commands/windows/webview_family.hpp"
+#include "commands/windows/window_family.hpp"
+#include "presentation/menu_commands/menu_family.hpp"
 #include "support/fake_runtime.hpp"
 #include "support/fake_webview_host.hpp"
 #include "support/fake_windows.hpp"
@@ -121,7 +121,7 @@ struct Rig {
   testing::FakeRuntime runtime;
   testing::FakeWebViewHost webviews;
   bridge::ChannelPayloadQueue payloads;
-  ResourceTables resources;
+  ResourceTableRegistry resources;
   testing::FakeWindows windows{runtime, resources};
   EventBus events{webviews};
   presentation::MenuRegistry menus{[](presentation::MenuActivation) {}};
@@ -147,7 +147,7 @@ TEST(CoreVocabulary, TheShippedGrantsRefuseEveryCommandWithTheExactText) {
 }
 
 TEST(CoreVocabulary, TheWindowAndWebViewTablesHoldExactlyTheirNames) {
-  ResourceTables resources;
+  ResourceTableRegistry resources;
   testing::FakeRuntime runtime;
   testing::FakeWindows windows(runtime, resources);
   const std::pair<std::string_view, CommandTableFamily::Table> tables[] = {

@@ -1,8 +1,8 @@
-#include "commands/emit_target.hpp"
+#include "commands/events/emit_target.hpp"
 
 #include <gtest/gtest.h>
 
-#include "commands/event_name.hpp"
+#include "commands/events/event_name.hpp"
 
 namespace talvenor::commands {
 namespace {

@@ -1,4 +1,4 @@
-#include "commands/event_bus.hpp"
+#include "commands/events/event_bus.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

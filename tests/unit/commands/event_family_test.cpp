@@ -1,4 +1,4 @@
-#include "commands/event_family.hpp"
+#include "commands/events/event_family.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

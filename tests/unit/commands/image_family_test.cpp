@@ -1,11 +1,11 @@
-#include "commands/image_family.hpp"
+#include "commands/images/image_family.hpp"
 
 #include <gtest/gtest.h>
 
 #include <span>
 
-#include "commands/image_ref.hpp"
-#include "commands/resources_family.hpp"
+#include "commands/images/image_ref.hpp"
+#include "commands/resources/resources_family.hpp"
 #include "support/command_call.hpp"
 
 namespace talvenor::commands {
@@ -16,7 +16,7 @@ using testing::call_command;
 using testing::ok_value;
 
 struct ImageCommands {
-  ResourceTables resources;
+  ResourceTableRegistry resources;
   CommandTableFamily::Table image = image_commands(resources);
   CommandTableFamily::Table close = resources_commands(resources);
 };

@@ -1,10 +1,10 @@
-#include "commands/path_family.hpp"
+#include "commands/paths/path_family.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "commands/path_operations.hpp"
+#include "commands/paths/path_operations.hpp"
 #include "support/command_call.hpp"
 
 namespace talvenor::commands {

@@ -1,4 +1,4 @@
-#include "commands/physical_pixels.hpp"
+#include "commands/geometry/physical_pixels.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "commands/resource_tables.hpp"
+#include "commands/resources/resource_table_registry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,9 @@ TEST(ResourceTable, AnIdNotHeldOrOfAnotherKindIsInvalid) {
   EXPECT_EQ(table.get<Thing>(4294967295u).error(), "The resource id 4294967295 is invalid.");
 }
 
-TEST(ResourceTables, CloseSearchesTheWebViewThenItsWindowThenTheApplication) {
+TEST(ResourceTableRegistry, CloseSearchesTheWebViewThenItsWindowThenTheApplication) {
   // The same id in all three tables: each close takes the next one in order.
-  ResourceTables tables([] { return ResourceId{3}; });
+  ResourceTableRegistry tables([] { return ResourceId{3}; });
   auto in_webview = std::make_shared<Thing>();
   auto in_window = std::make_shared<Thing>();
   auto in_app = std::make_shared<Thing>();
@@ -58,8 +58,8 @@ TEST(ResourceTables, CloseSearchesTheWebViewThenItsWindowThenTheApplication) {
   EXPECT_EQ(tables.close("side", "main", 3).error(), "The resource id 3 is invalid.");
 }
 
-TEST(ResourceTables, GoingWebViewsAndWindowsAndExitEmptyTheirTables) {
-  ResourceTables tables;
+TEST(ResourceTableRegistry, GoingWebViewsAndWindowsAndExitEmptyTheirTables) {
+  ResourceTableRegistry tables;
   auto webview_thing = std::make_shared<Thing>();
   auto window_thing = std::make_shared<Thing>();
   auto app_thing = std::make_shared<Thing>();

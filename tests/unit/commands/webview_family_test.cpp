@@ -1,4 +1,4 @@
-#include "commands/webview_family.hpp"
+#include "commands/windows/webview_family.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ struct WebViewCommands {
   }
 
   testing::FakeRuntime runtime;
-  ResourceTables resources;
+  ResourceTableRegistry resources;
   testing::FakeWindows windows{runtime, resources};
   CommandTableFamily::Table table = webview_commands(windows.services());
 };

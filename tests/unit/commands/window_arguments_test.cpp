@@ -5,15 +5,15 @@
 #include <sstream>
 #include <string>
 
-#include "commands/colour.hpp"
-#include "commands/cursor_icon.hpp"
-#include "commands/effects_spec.hpp"
-#include "commands/pixel_spec.hpp"
-#include "commands/position_spec.hpp"
-#include "commands/progress_state.hpp"
-#include "commands/size_limits.hpp"
-#include "commands/size_spec.hpp"
-#include "commands/window_names.hpp"
+#include "commands/windows/colour.hpp"
+#include "commands/windows/cursor_icon.hpp"
+#include "commands/windows/effects_spec.hpp"
+#include "commands/geometry/pixel_spec.hpp"
+#include "commands/geometry/position_spec.hpp"
+#include "commands/windows/progress_state.hpp"
+#include "commands/geometry/size_limits.hpp"
+#include "commands/geometry/size_spec.hpp"
+#include "commands/windows/window_names.hpp"
 
 namespace talvenor::commands {
 namespace {

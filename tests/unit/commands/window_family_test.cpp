@@ -1,4 +1,4 @@
-#include "commands/window_family.hpp"
+#include "commands/windows/window_family.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ struct WindowCommands {
   testing::FakeWindow& native(platform::WindowId id) { return *runtime.native_window(id); }
 
   testing::FakeRuntime runtime;
-  ResourceTables resources;
+  ResourceTableRegistry resources;
   testing::FakeWindows windows{runtime, resources};
   platform::WindowId main = 0;
   platform::WindowId side = 0;

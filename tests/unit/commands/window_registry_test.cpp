@@ -1,4 +1,4 @@
-#include "commands/window_registry.hpp"
+#include "commands/windows/window_registry.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "presentation/click_counter.hpp"
+#include "presentation/webview_behaviours/click_counter.hpp"
 
 #include <gtest/gtest.h>
 

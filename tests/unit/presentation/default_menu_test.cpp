@@ -1,4 +1,4 @@
-#include "presentation/default_menu.hpp"
+#include "presentation/menus/default_menu.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "presentation/menu_clickable_entry.hpp"
-#include "presentation/menu_stock_entry.hpp"
+#include "presentation/menus/menu_clickable_entry.hpp"
+#include "presentation/menus/menu_stock_entry.hpp"
 
 namespace talvenor::presentation {
 namespace {

@@ -1,4 +1,4 @@
-#include "presentation/desktop_accelerator.hpp"
+#include "presentation/menus/desktop_accelerator.hpp"
 
 #include <gtest/gtest.h>
 

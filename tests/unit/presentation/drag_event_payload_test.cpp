@@ -1,4 +1,4 @@
-#include "presentation/drag_event_payload.hpp"
+#include "presentation/webview_behaviours/drag_event_payload.hpp"
 
 #include <gtest/gtest.h>
 

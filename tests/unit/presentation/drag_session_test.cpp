@@ -1,4 +1,4 @@
-#include "presentation/drag_session.hpp"
+#include "presentation/webview_behaviours/drag_session.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "presentation/menu_activation.hpp"
+#include "presentation/menus/menu_activation.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "presentation/menu_clickable_entry.hpp"
-#include "presentation/menu_registry.hpp"
-#include "presentation/menu_stock_entry.hpp"
+#include "presentation/menus/menu_clickable_entry.hpp"
+#include "presentation/menus/menu_registry.hpp"
+#include "presentation/menus/menu_stock_entry.hpp"
 
 namespace talvenor::presentation {
 namespace {

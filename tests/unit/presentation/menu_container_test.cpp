@@ -1,4 +1,4 @@
-#include "presentation/menu_container.hpp"
+#include "presentation/menus/menu_container.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "presentation/menu_clickable_entry.hpp"
+#include "presentation/menus/menu_clickable_entry.hpp"
 
 namespace talvenor::presentation {
 namespace {

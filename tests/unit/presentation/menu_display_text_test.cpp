@@ -1,4 +1,4 @@
-#include "presentation/menu_display_text.hpp"
+#include "presentation/menus/menu_display_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "presentation/menu_entry_id.hpp"
+#include "presentation/menus/menu_entry_id.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "presentation/menu_clickable_entry.hpp"
-#include "presentation/menu_container.hpp"
-#include "presentation/menu_stock_entry.hpp"
+#include "presentation/menus/menu_clickable_entry.hpp"
+#include "presentation/menus/menu_container.hpp"
+#include "presentation/menus/menu_stock_entry.hpp"
 
 namespace talvenor::presentation {
 namespace {

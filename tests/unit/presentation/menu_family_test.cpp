@@ -1,9 +1,9 @@
-#include "presentation/menu_family.hpp"
+#include "presentation/menu_commands/menu_family.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "presentation/menu_clickable_entry.hpp"
+#include "presentation/menus/menu_clickable_entry.hpp"
 #include "support/command_call.hpp"
 #include "support/fake_runtime.hpp"
 #include "support/fake_webview_host.hpp"
@@ -33,7 +33,7 @@ struct MenuCommands {
   testing::FakeRuntime runtime;
   testing::FakeWebViewHost webviews;
   bridge::ChannelPayloadQueue payloads;
-  commands::ResourceTables resources;
+  commands::ResourceTableRegistry resources;
   std::vector<MenuActivation> posted;
   MenuRegistry menus{[this](MenuActivation activation) { posted.push_back(std::move(activation)); }};
   MenuClickChannels clicks{runtime};

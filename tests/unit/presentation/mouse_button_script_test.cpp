@@ -1,11 +1,11 @@
-#include "presentation/mouse_button_script.hpp"
+#include "presentation/webview_behaviours/mouse_button_script.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "bridge/script_template.hpp"
+#include "bridge/scripts/script_template.hpp"
 
 namespace talvenor::presentation {
 namespace {

@@ -1,11 +1,11 @@
-#include "presentation/stock_kind.hpp"
+#include "presentation/menus/stock_kind.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 
-#include "presentation/menu_display_text.hpp"
-#include "presentation/menu_stock_entry.hpp"
+#include "presentation/menus/menu_display_text.hpp"
+#include "presentation/menus/menu_stock_entry.hpp"
 
 namespace talvenor::presentation {
 namespace {

@@ -1,4 +1,4 @@
-#include "presentation/window_menus.hpp"
+#include "presentation/menus/window_menus.hpp"
 
 #include <gtest/gtest.h>
 

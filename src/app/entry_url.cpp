@@ -1,7 +1,0 @@
-#include "app/entry_url.hpp"
-
-namespace talvenor::app {
-
-std::string_view entry_url_text() { return TALVENOR_ENTRY_URL_TEXT; }
-
-}  // namespace talvenor::app

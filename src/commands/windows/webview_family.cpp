@@ -1,0 +1,223 @@
+#include "commands/windows/webview_family.hpp"
+
+#include <future>
+#include <memory>
+#include <utility>
+
+#include "bridge/routing/argument_decoder.hpp"
+#include "commands/windows/colour.hpp"
+#include "commands/geometry/position_spec.hpp"
+#include "commands/geometry/size_spec.hpp"
+#include "commands/windows/window_results.hpp"
+#include "commands/windows/window_target.hpp"
+#include "platform/main_thread_call.hpp"
+
+namespace talvenor::commands {
+namespace {
+
+using platform::NativeWebView;
+using Failure = std::unexpected<std::string>;
+
+// One web view command's call: its arguments and the web view it addresses.
+class WebViewTarget {
+ public:
+  WebViewTarget(const WindowServices& services, const bridge::Invocation& call) : window_(services, call) {}
+
+  const WindowServices& services() const { return window_.services(); }
+  const bridge::Invocation& invocation() const { return window_.invocation(); }
+  template <class T>
+  std::expected<T, std::string> required(std::string_view key) const {
+    return window_.required<T>(key);
+  }
+  template <class T>
+  std::expected<std::optional<T>, std::string> optional(std::string_view key) const {
+    return window_.optional<T>(key);
+  }
+
+  // The web view named by "label"; missing, null or empty is the caller.
+  std::expected<WebViewRecord, std::string> webview() const {
+    auto label = optional<std::string>("label");
+    if (!label) return Failure(label.error());
+    const std::string& name = label->has_value() && !(*label)->empty() ? **label : invocation().webview_label;
+    if (auto found = services().registry.webview(name)) return std::move(*found);
+    return Failure(std::string(webview_not_found_text));
+  }
+
+  // Runs fn(NativeWebView&) on the main thread and waits for its result.
+  template <class Fn>
+  CommandResult on_webview(Fn fn) const {
+    auto record = webview();
+    if (!record) return Failure(record.error());
+    auto& runtime = services().runtime;
+    return platform::call_on_main(runtime,
+                                  [&]() -> CommandResult {
+                                    NativeWebView* native = runtime.webview(record->id);
+                                    if (native == nullptr)
+                                      return Failure(std::string(webview_not_found_text));
+                                    return fn(*native);
+                                  })
+        .get();
+  }
+
+ private:
+  WindowTarget window_;
+};
+
+template <class T, class Apply>
+CommandResult set_value(const WebViewTarget& target, Apply apply) {
+  auto value = target.required<T>("value");
+  if (!value) return Failure(value.error());
+  return target.on_webview([&](NativeWebView& webview) -> CommandResult {
+    apply(webview, *value);
+    return nullptr;
+  });
+}
+
+// Waits for an operation that reports its end later. A completion dropped
+// unrun (the loop ended first) is told as such rather than never.
+CommandResult until_done(const WebViewTarget& target, void (NativeWebView::*start)(platform::Completion)) {
+  struct Slot {
+    std::promise<std::expected<void, std::string>> promise;
+    bool settled = false;
+    void settle(std::expected<void, std::string> outcome) {
+      if (std::exchange(settled, true)) return;
+      promise.set_value(std::move(outcome));
+    }
+    ~Slot() { settle(std::unexpected(std::string(platform::loop_ended_error))); }
+  };
+  auto slot = std::make_shared<Slot>();
+  auto finished = slot->promise.get_future();
+  auto started = target.on_webview([&](NativeWebView& webview) -> CommandResult {
+    (webview.*start)([slot](std::expected<void, std::string> outcome) {
+      if (!outcome) outcome = std::unexpected(std::string(runtime_error_prefix) + outcome.error());
+      slot->settle(std::move(outcome));
+    });
+    return nullptr;
+  });
+  slot.reset();
+  if (!started) return started;
+  auto outcome = finished.get();
+  if (!outcome) return Failure(outcome.error());
+  return nullptr;
+}
+
+CommandResult get_all_webviews(const WindowServices& services) {
+  auto list = nlohmann::ordered_json::array();
+  for (const WebViewRecord& webview : services.registry.webviews()) {
+    list.push_back({{"window_label", webview.window_label}, {"label", webview.label}});
+  }
+  return list;
+}
+
+CommandResult webview_close(const WebViewTarget& target) {
+  auto record = target.webview();
+  if (!record) return Failure(record.error());
+  auto closed = target.services().control.close_webview(*record);
+  if (!closed) return Failure(closed.error());
+  return nullptr;
+}
+
+// Every web view fills its own window, so there is nothing it could move to.
+CommandResult reparent(const WebViewTarget& target) {
+  auto record = target.webview();
+  if (!record) return Failure(record.error());
+  auto window = target.required<std::string>("window");
+  if (!window) return Failure(window.error());
+  if (!target.services().registry.window(*window)) return Failure(std::string(window_not_found_text));
+  return Failure(std::string(reparent_text));
+}
+
+using Body = CommandResult (*)(const WebViewTarget& target);
+
+constexpr std::pair<std::string_view, Body> bodies[] = {
+    {"webview_position",
+     [](const WebViewTarget& t) {
+       return t.on_webview([](NativeWebView& v) -> CommandResult {
+         return physical_position_json(v.position(), v.scale_factor());
+       });
+     }},
+    {"webview_size",
+     [](const WebViewTarget& t) {
+       return t.on_webview(
+           [](NativeWebView& v) -> CommandResult { return physical_size_json(v.size(), v.scale_factor()); });
+     }},
+    {"set_webview_position",
+     [](const WebViewTarget& t) {
+       return set_value<PositionSpec>(t, [](NativeWebView& v, const PositionSpec& at) {
+         v.set_position(at.to_logical(v.scale_factor()));
+       });
+     }},
+    {"set_webview_size",
+     [](const WebViewTarget& t) {
+       return set_value<SizeSpec>(
+           t, [](NativeWebView& v, const SizeSpec& size) { v.set_size(size.to_logical(v.scale_factor())); });
+     }},
+    {"set_webview_auto_resize",
+     [](const WebViewTarget& t) {
+       return set_value<bool>(t, [](NativeWebView& v, bool on) { v.set_auto_resize(on); });
+     }},
+    {"set_webview_focus",
+     [](const WebViewTarget& t) {
+       return t.on_webview([](NativeWebView& v) -> CommandResult {
+         v.focus();
+         return nullptr;
+       });
+     }},
+    {"set_webview_zoom",
+     [](const WebViewTarget& t) {
+       return set_value<double>(t, [](NativeWebView& v, double zoom) { v.set_zoom(zoom); });
+     }},
+    {"set_webview_background_color",
+     [](const WebViewTarget& t) {
+       auto colour = t.optional<platform::Colour>("value");
+       if (!colour) return CommandResult(Failure(colour.error()));
+       return t.on_webview([&](NativeWebView& v) -> CommandResult {
+         v.set_background_colour(*colour);
+         return nullptr;
+       });
+     }},
+    {"webview_show",
+     [](const WebViewTarget& t) {
+       return t.on_webview([](NativeWebView& v) -> CommandResult {
+         v.show();
+         return nullptr;
+       });
+     }},
+    {"webview_hide",
+     [](const WebViewTarget& t) {
+       return t.on_webview([](NativeWebView& v) -> CommandResult {
+         v.hide();
+         return nullptr;
+       });
+     }},
+    {"print", [](const WebViewTarget& t) { return until_done(t, &NativeWebView::print); }},
+    {"clear_all_browsing_data",
+     [](const WebViewTarget& t) { return until_done(t, &NativeWebView::clear_browsing_data); }},
+    {"webview_close", webview_close},
+    {"reparent", reparent},
+};
+
+}  // namespace
+
+CommandTableFamily::Table webview_commands(WindowServices given) {
+  const auto services = std::make_shared<const WindowServices>(std::move(given));
+  CommandTableFamily::Table table;
+  for (const auto& [name, body] : bodies) {
+    table.emplace(std::string(name), [services, body](const bridge::Invocation& call) -> CommandResult {
+      return body(WebViewTarget(*services, call));
+    });
+  }
+  table.emplace("create_webview_window", [services](const bridge::Invocation& call) {
+    return create_from_options(call, [&control = services->control](const nlohmann::json& options) {
+      return control.create_webview_window(options);
+    });
+  });
+  table.emplace("create_webview", [](const bridge::Invocation&) -> CommandResult {
+    return Failure(std::string(extra_webview_text));
+  });
+  table.emplace("get_all_webviews",
+                [services](const bridge::Invocation&) { return get_all_webviews(*services); });
+  return table;
+}
+
+}  // namespace talvenor::commands

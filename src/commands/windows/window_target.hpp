@@ -1,0 +1,70 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bridge/routing/argument_decoder.hpp"
+#include "bridge/routing/invocation.hpp"
+#include "commands/command_table_family.hpp"
+#include "commands/windows/window_services.hpp"
+#include "platform/main_thread_call.hpp"
+
+namespace talvenor::commands {
+
+// Put before the platform's reason when a native operation fails.
+inline constexpr std::string_view runtime_error_prefix = "runtime error: ";
+
+// The platform's failure as a command's, or null.
+CommandResult runtime_outcome(const std::expected<void, std::string>& done);
+
+// A window a page asks for with the "options" argument (WindowOptions JSON),
+// made by `create`.
+CommandResult create_from_options(const bridge::Invocation& call,
+                                  const std::function<Creation(const nlohmann::json& options)>& create);
+
+// One window command's call: its arguments and the window it addresses.
+class WindowTarget {
+ public:
+  WindowTarget(const WindowServices& services, const bridge::Invocation& call)
+      : services_(services), call_(call) {}
+
+  const WindowServices& services() const { return services_; }
+  const bridge::Invocation& invocation() const { return call_; }
+
+  template <class T>
+  std::expected<T, std::string> required(std::string_view key) const {
+    return bridge::ArgumentDecoder(call_.command, call_.body).required<T>(key);
+  }
+  template <class T>
+  std::expected<std::optional<T>, std::string> optional(std::string_view key) const {
+    return bridge::ArgumentDecoder(call_.command, call_.body).optional<T>(key);
+  }
+
+  // The window named by the argument `key` ("label"); missing, null or empty
+  // is the calling web view's window.
+  std::expected<platform::WindowId, std::string> window(std::string_view key = "label") const;
+
+  // Runs fn(NativeWindow&) on the main thread and waits for its result.
+  template <class Fn>
+  CommandResult on_window(Fn fn) const {
+    auto id = window();
+    if (!id) return std::unexpected(id.error());
+    return platform::call_on_main(services_.runtime,
+                                  [&]() -> CommandResult {
+                                    platform::NativeWindow* native = services_.runtime.window(*id);
+                                    if (native == nullptr)
+                                      return std::unexpected(std::string(window_not_found_text));
+                                    return fn(*native);
+                                  })
+        .get();
+  }
+
+ private:
+  const WindowServices& services_;
+  const bridge::Invocation& call_;
+};
+
+}  // namespace talvenor::commands

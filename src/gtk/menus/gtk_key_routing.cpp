@@ -1,0 +1,34 @@
+#include "gtk/menus/gtk_key_routing.hpp"
+
+#include <webkit2/webkit2.h>
+
+namespace talvenor::gtk {
+namespace {
+
+// The engine answers a key press asynchronously: the web view stops the
+// event at once and sends it to the web process. When the page leaves it
+// unhandled (no preventDefault, no editing action), the engine marks the web
+// view to let the next press through and dispatches a copy of the event to the
+// window again. So the first pass ends at the web view, and the second reaches
+// the accelerators below only for keys the page did not take.
+gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer) {
+  GtkWindow* window = GTK_WINDOW(widget);
+  GtkWidget* focus = gtk_window_get_focus(window);
+  if (!focus || !WEBKIT_IS_WEB_VIEW(focus)) return GDK_EVENT_PROPAGATE;
+
+  if (gtk_window_propagate_key_event(window, event)) return GDK_EVENT_STOP;
+  if (gtk_window_activate_key(window, event)) return GDK_EVENT_STOP;
+  // What the window's own handler would do last: its key bindings.
+  gtk_bindings_activate_event(G_OBJECT(window), event);
+  // Stopped in every case: the default handler would give the event to the
+  // web view once more, and the page would see the key twice.
+  return GDK_EVENT_STOP;
+}
+
+}  // namespace
+
+void route_keys_to_page_first(GtkWindow* window, SignalConnections& connections) {
+  connections.connect(window, "key-press-event", on_key_press, nullptr);
+}
+
+}  // namespace talvenor::gtk

@@ -1,0 +1,114 @@
+#include "gtk/webviews/scheme_request.hpp"
+
+#include <libsoup/soup.h>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "gtk/glib/gobject_ptr.hpp"
+
+namespace talvenor::gtk {
+namespace {
+
+std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
+  auto stream = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+  std::vector<std::uint8_t> body;
+  if (!stream) return body;
+  // Read through a buffer on the stack and append what arrived. Growing the
+  // body by a cleared chunk and cutting it back after each read made a
+  // 16 MiB body take 100-300 ms to read here; appending takes about 10 ms,
+  // and a small call's body is only as large as the call.
+  std::array<std::uint8_t, 64 * 1024> chunk;
+  for (;;) {
+    gsize read = 0;
+    if (!g_input_stream_read_all(stream.get(), chunk.data(), chunk.size(), &read, nullptr, nullptr)) read = 0;
+    body.insert(body.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(read));
+    if (read < chunk.size()) break;
+  }
+  g_input_stream_close(stream.get(), nullptr, nullptr);
+  return body;
+}
+
+// The request is a main-thread object: it is let go of on the main thread,
+// as soon as it is answered there; one left unanswered is handed back to the
+// main thread by whichever thread drops it last.
+struct PendingRequest {
+  GObjectPtr<WebKitURISchemeRequest> request;  // empty once answered
+  platform::ShellRuntime* runtime;
+  std::once_flag answered;
+
+  ~PendingRequest() {
+    if (!request || runtime->on_main_thread()) return;
+    runtime->post([held = std::move(request)] {});
+  }
+};
+
+void finish(WebKitURISchemeRequest* request, platform::SchemeResponse response) {
+  // The stream reads the body where it is, without a copy.
+  auto* body = new std::vector<std::uint8_t>(std::move(response.body));
+  const auto size = static_cast<gint64>(body->size());
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); },
+      body);
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  auto reply = GObjectPtr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), size));
+  webkit_uri_scheme_response_set_status(reply.get(), static_cast<guint>(response.status), nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : response.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+    // The engine takes the type and its charset from here, not from the
+    // headers it is given.
+    if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0) {
+      webkit_uri_scheme_response_set_content_type(reply.get(), value.c_str());
+    }
+  }
+  // Takes ownership of the headers.
+  webkit_uri_scheme_response_set_http_headers(reply.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, reply.get());
+}
+
+}  // namespace
+
+platform::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request) {
+  platform::SchemeRequest out;
+  if (const char* method = webkit_uri_scheme_request_get_http_method(request)) out.method = method;
+  if (const char* uri = webkit_uri_scheme_request_get_uri(request)) out.uri = uri;
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    soup_message_headers_foreach(
+        headers,
+        [](const char* name, const char* value, gpointer data) {
+          static_cast<platform::Headers*>(data)->emplace_back(name, value);
+        },
+        &out.headers);
+  }
+  out.body = read_body(request);
+  return out;
+}
+
+platform::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request, platform::ShellRuntime& runtime) {
+  auto pending = std::make_shared<PendingRequest>();
+  pending->request = GObjectPtr<WebKitURISchemeRequest>::retain(request);
+  pending->runtime = &runtime;
+  return [pending](platform::SchemeResponse response) {
+    std::call_once(pending->answered, [&] {
+      auto deliver = [pending, response = std::move(response)]() mutable {
+        // Taken out, so that a worker dropping the last reference later has
+        // nothing to send back.
+        const auto answered = std::exchange(pending->request, {});
+        finish(answered.get(), std::move(response));
+      };
+      if (pending->runtime->on_main_thread()) {
+        deliver();
+      } else {
+        pending->runtime->post(std::move(deliver));
+      }
+    });
+  };
+}
+
+}  // namespace talvenor::gtk
