@@ -24,8 +24,8 @@ PACKAGE = os.environ["TALVENOR_DEB"]
 APP_ID = "com.talvenor.app"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 PRODUCT_DESCRIPTION = "Talvenor — planification et ordonnancement de production"
-# What lintian may still say at the pedantic and information levels; the
-# README's package section tells why each stays.
+# What lintian may still say at the pedantic and information levels;
+# docs/building.md tells why each stays.
 LINTIAN_TAGS_LEFT = {"binary-has-unneeded-section", "hardening-no-fortify-functions", "spelling-error-in-binary"}
 
 

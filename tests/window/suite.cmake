@@ -93,9 +93,9 @@ talvenor_add_window_test(single_instance test_single_instance)
 
 # Load and churn with granted commands, and the invoke key's secrecy over a
 # whole run, both against the program with the test family granted.
-# TALVENOR_LOAD_SCALE sizes the load test: 1 is the full run quoted in the
-# README; the suite runs a smaller one to stay quick, smaller still under the
-# sanitizers.
+# TALVENOR_LOAD_SCALE sizes the load test: 1 is the full run quoted in
+# docs/testing.md; the suite runs a smaller one to stay quick, smaller still
+# under the sanitizers.
 if(TALVENOR_SANITIZE)
   set(talvenor_load_scale 0.1)
   # AddressSanitizer's quarantine keeps freed memory, so the shell's RSS

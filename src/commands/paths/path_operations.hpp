@@ -10,7 +10,7 @@ namespace talvenor::commands {
 
 // Text operations on file paths in the native convention: "/" separates
 // components and a leading "/" makes a path absolute. Nothing here touches
-// the file system. The rules, case by case, are in the README.
+// the file system. The rules, case by case, are in docs/commands.md.
 
 inline constexpr std::string_view no_parent_text = "path does not have a parent";
 inline constexpr std::string_view no_extension_text = "path does not have an extension";

@@ -13,7 +13,7 @@ namespace {
 using nlohmann::json;
 using testing::call_command;
 
-// The normalisation rules, case by case (the README lists the same table).
+// The normalisation rules, case by case (docs/commands.md lists the same table).
 TEST(PathOperations, Normalize) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"", "."},
