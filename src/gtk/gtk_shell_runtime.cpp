@@ -26,6 +26,7 @@
 #include "gtk/signal_connection.hpp"
 #include "gtk/wake_source.hpp"
 #include "gtk/web_contexts.hpp"
+#include "gtk/web_process_recovery.hpp"
 #include "gtk/webview_automation.hpp"
 #include "gtk/webview_behaviours.hpp"
 #include "gtk/whole_pixels.hpp"
@@ -531,6 +532,7 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
   attach_webview_behaviours(
       view, wanted.flags,
       {std::move(wanted.navigation_handler), std::move(wanted.drag_handler), std::move(wanted.title_handler)});
+  recover_lost_pages(view, record->label);
   g_object_set_data(G_OBJECT(view), record_key, record.get());
   record->signals.connect(view, "destroy", on_webview_destroy, record.get());
   // Only a driven view closes on it; elsewhere a page's window.close() keeps
