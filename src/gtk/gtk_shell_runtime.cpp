@@ -213,7 +213,7 @@ class GtkShellRuntime final : public ShellRuntime {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     contexts_.release_all();
-    wait_for_engine_processes(std::chrono::seconds(5));
+    wait_for_engine_processes(std::chrono::seconds(5), std::chrono::milliseconds(300));
   }
 
   static gboolean on_exit_signal(gpointer self) {
