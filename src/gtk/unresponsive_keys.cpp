@@ -32,20 +32,19 @@ struct UnresponsiveKeys::Ping {
 };
 
 UnresponsiveKeys& UnresponsiveKeys::attach(GtkWindow* window) {
-  auto* keys = new UnresponsiveKeys(window);
-  g_object_set_data_full(G_OBJECT(window), keys_key, keys,
+  std::unique_ptr<UnresponsiveKeys> keys(new UnresponsiveKeys(window));
+  UnresponsiveKeys& attached = *keys;
+  // The window owns it from here on, until it is finalised.
+  g_object_set_data_full(G_OBJECT(window), keys_key, keys.release(),
                          [](gpointer owned) { delete static_cast<UnresponsiveKeys*>(owned); });
-  return *keys;
+  return attached;
 }
 
 UnresponsiveKeys::UnresponsiveKeys(GtkWindow* window)
     : window_(window), self_(std::make_shared<UnresponsiveKeys*>(this)) {}
 
 UnresponsiveKeys::~UnresponsiveKeys() {
-  for (auto& [id, watch] : watches_) {
-    g_source_remove(watch.timer);
-    gdk_event_free(watch.copy);
-  }
+  for (const auto& [id, watch] : watches_) g_source_remove(watch.timer);
 }
 
 bool UnresponsiveKeys::menu_took_it_first(WebKitWebView* view, GdkEventKey* event) {
@@ -65,8 +64,9 @@ void UnresponsiveKeys::handed_to_page(WebKitWebView* view, GdkEventKey* event) {
         return G_SOURCE_REMOVE;
       },
       new Deadline{self_, id}, [](gpointer data) { delete static_cast<Deadline*>(data); });
-  watches_.emplace(id, Watch{gdk_event_copy(reinterpret_cast<GdkEvent*>(event)),
-                             GObjectPtr<WebKitWebView>::retain(view), timer});
+  watches_.emplace(
+      id, Watch{std::unique_ptr<GdkEvent, EventFree>(gdk_event_copy(reinterpret_cast<GdkEvent*>(event))),
+                GObjectPtr<WebKitWebView>::retain(view), timer});
   // Runs after the press in the page's thread, or not at all while a script
   // holds that thread.
   webkit_web_view_evaluate_javascript(
@@ -89,7 +89,6 @@ void UnresponsiveKeys::answered(WebKitWebView* view, std::uint64_t watch) {
   const auto found = watches_.find(watch);
   if (found == watches_.end()) return;
   g_source_remove(found->second.timer);
-  gdk_event_free(found->second.copy);
   watches_.erase(found);
 }
 
@@ -97,15 +96,14 @@ void UnresponsiveKeys::deadline_passed(std::uint64_t watch) {
   auto node = watches_.extract(watch);
   if (node.empty()) return;
   set_silent(node.mapped().view.get(), true);
-  // Its timer is the one running now, and ends with it.
-  GdkEvent* copy = node.mapped().copy;
-  const KeyStamp stamp{copy->key.time, copy->key.keyval, copy->key.hardware_keycode};
+  // Its timer is the one running now, and ends with it. The node, a local,
+  // keeps the press until after the shortcut.
+  GdkEventKey& press = node.mapped().copy->key;
   if (menu_had_.size() == remembered_keys) menu_had_.erase(menu_had_.begin());
-  menu_had_.push_back(stamp);
+  menu_had_.push_back({press.time, press.keyval, press.hardware_keycode});
   // The shortcut may close the window, and so end this: nothing after it.
   const auto held = GObjectPtr<GtkWindow>::retain(window_);
-  gtk_window_activate_key(window_, &copy->key);
-  gdk_event_free(copy);
+  gtk_window_activate_key(window_, &press);
 }
 
 bool UnresponsiveKeys::handed_back(const GdkEventKey* event) {
@@ -115,7 +113,6 @@ bool UnresponsiveKeys::handed_back(const GdkEventKey* event) {
     const GdkEventKey& watched = it->second.copy->key;
     if (KeyStamp{watched.time, watched.keyval, watched.hardware_keycode} != stamp) continue;
     g_source_remove(it->second.timer);
-    gdk_event_free(it->second.copy);
     watches_.erase(it);
     break;
   }

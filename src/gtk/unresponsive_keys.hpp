@@ -46,9 +46,12 @@ class UnresponsiveKeys {
   bool handed_back(const GdkEventKey* event);
 
  private:
+  struct EventFree {
+    void operator()(GdkEvent* event) const { gdk_event_free(event); }
+  };
   // One press handed to a page and not yet answered.
   struct Watch {
-    GdkEvent* copy;  // owned
+    std::unique_ptr<GdkEvent, EventFree> copy;
     GObjectPtr<WebKitWebView> view;
     guint timer;
   };

@@ -41,7 +41,8 @@ TEST(PageLossPolicy, ReloadsOnceAndLeavesAPageThatFailsAgainSoonAfter) {
       {"giving up starts the count again",
        {load(0), loss(5, Answer::reload), load(6), loss(7, Answer::leave), load(8), loss(9, Answer::reload)}},
       {"quiet loads in between each settle it",
-       {load(0), loss(5, Answer::reload), load(6), loss(40, Answer::reload), load(41), loss(80, Answer::reload)}},
+       {load(0), loss(5, Answer::reload), load(6), loss(40, Answer::reload), load(41),
+        loss(80, Answer::reload)}},
   };
   const auto start = PageLossPolicy::Clock::time_point{} + seconds(1000);
   for (const auto& c : cases) {
@@ -58,9 +59,10 @@ TEST(PageLossPolicy, ReloadsOnceAndLeavesAPageThatFailsAgainSoonAfter) {
 }
 
 TEST(PageLossPolicy, TheMessageNamesTheWebViewTheCauseAndTheQuietTime) {
-  EXPECT_EQ(page_left_message("main", "crashed"),
-            "the page of the web view `main` is not reloaded: its web process crashed again within 30 s of its "
-            "last load, and the page is left as it is");
+  EXPECT_EQ(
+      page_left_message("main", "crashed"),
+      "the page of the web view `main` is not reloaded: its web process crashed again within 30 s of its "
+      "last load, and the page is left as it is");
 }
 
 }  // namespace
