@@ -396,6 +396,55 @@ def wait_report(server, timeout=DEFAULT_TIMEOUT, **match):
     return wait_for(lambda: find_report(server, **match), timeout, what=f"the page to report {match}")
 
 
+def descendants(pid):
+    """The live processes below `pid`, children and theirs, as {pid: parent}.
+    Zombies, which only wait to be reaped, are left out."""
+    parents = {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/stat") as stat:
+                # "pid (command) state ppid ...": the command may hold spaces and parentheses.
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:  # gone meanwhile
+            continue
+        if fields[0] not in ("Z", "X"):
+            parents[int(name)] = int(fields[1])
+    found, frontier = {}, [pid]
+    while frontier:
+        parent = frontier.pop()
+        for child, its_parent in parents.items():
+            if its_parent == parent and child not in found:
+                found[child] = parent
+                frontier.append(child)
+    return found
+
+
+def program_of(pid):
+    """The file a process runs, by name: what tells an engine process from a
+    wrapper that names it on its command line too (a sandbox's)."""
+    try:
+        return os.path.basename(os.readlink(f"/proc/{pid}/exe"))
+    except OSError:
+        return None
+
+
+def engine_processes(pid, program):
+    """The live processes below `pid` that run the engine's `program`
+    ("WebKitWebProcess", "WebKitNetworkProcess"), oldest first."""
+    return sorted(child for child in descendants(pid) if program_of(child) == program)
+
+
+def resident_kib(pid):
+    """The memory a process holds, in KiB (0 once it is gone)."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            return next((int(line.split()[1]) for line in status if line.startswith("VmRSS:")), 0)
+    except OSError:
+        return 0
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))

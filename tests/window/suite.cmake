@@ -167,3 +167,9 @@ if(TALVENOR_SANITIZE)
     RESOURCE_LOCK talvenor_e2e_port
     ENVIRONMENT "TALVENOR_COMMAND_FUZZ_BINARY=$<TARGET_FILE:talvenor_command_fuzz_e2e>;TALVENOR_E2E_PORT=${TALVENOR_E2E_PORT};TALVENOR_COMMAND_FUZZ_OUT=${CMAKE_BINARY_DIR}/command-fuzz;PYTHONDONTWRITEBYTECODE=1")
 endif()
+
+# The engine's processes killed or stuck under the program.
+talvenor_add_window_test(engine_failures test_engine_failures)
+set_property(TEST window.engine_failures APPEND PROPERTY ENVIRONMENT
+  "TALVENOR_WINDOWS_E2E_BINARY=$<TARGET_FILE:talvenor_windows_e2e>")
+set_tests_properties(window.engine_failures PROPERTIES TIMEOUT 400)

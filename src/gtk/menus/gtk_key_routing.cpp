@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include "gtk/menus/unresponsive_keys.hpp"
+
 namespace talvenor::gtk {
 namespace {
 
@@ -11,12 +13,19 @@ namespace {
 // view to let the next press through and dispatches a copy of the event to the
 // window again. So the first pass ends at the web view, and the second reaches
 // the accelerators below only for keys the page did not take.
-gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer) {
+// A page that does not answer has its presses timed (see UnresponsiveKeys).
+gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   GtkWindow* window = GTK_WINDOW(widget);
   GtkWidget* focus = gtk_window_get_focus(window);
   if (!focus || !WEBKIT_IS_WEB_VIEW(focus)) return GDK_EVENT_PROPAGATE;
+  auto* unanswered = static_cast<UnresponsiveKeys*>(data);
 
-  if (gtk_window_propagate_key_event(window, event)) return GDK_EVENT_STOP;
+  if (unanswered->menu_took_it_first(WEBKIT_WEB_VIEW(focus), event)) return GDK_EVENT_STOP;
+  if (gtk_window_propagate_key_event(window, event)) {
+    unanswered->handed_to_page(WEBKIT_WEB_VIEW(focus), event);
+    return GDK_EVENT_STOP;
+  }
+  if (unanswered->handed_back(event)) return GDK_EVENT_STOP;
   if (gtk_window_activate_key(window, event)) return GDK_EVENT_STOP;
   // What the window's own handler would do last: its key bindings.
   gtk_bindings_activate_event(G_OBJECT(window), event);
@@ -28,7 +37,7 @@ gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer) {
 }  // namespace
 
 void route_keys_to_page_first(GtkWindow* window, SignalConnections& connections) {
-  connections.connect(window, "key-press-event", on_key_press, nullptr);
+  connections.connect(window, "key-press-event", on_key_press, &UnresponsiveKeys::attach(window));
 }
 
 }  // namespace talvenor::gtk

@@ -26,6 +26,7 @@
 #include "gtk/glib/signal_connection.hpp"
 #include "gtk/runtime/wake_source.hpp"
 #include "gtk/webviews/web_contexts.hpp"
+#include "gtk/webviews/web_process_recovery.hpp"
 #include "gtk/webviews/webview_automation.hpp"
 #include "gtk/webviews/webview_behaviours.hpp"
 #include "gtk/windows/whole_pixels.hpp"
@@ -212,7 +213,7 @@ class GtkShellRuntime final : public platform::ShellRuntime {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     contexts_.release_all();
-    wait_for_engine_processes(std::chrono::seconds(5));
+    wait_for_engine_processes(std::chrono::seconds(5), std::chrono::milliseconds(300));
   }
 
   static gboolean on_exit_signal(gpointer self) {
@@ -531,6 +532,7 @@ std::expected<platform::WebViewId, std::string> GtkShellRuntime::create_webview(
   attach_webview_behaviours(
       view, wanted.flags,
       {std::move(wanted.navigation_handler), std::move(wanted.drag_handler), std::move(wanted.title_handler)});
+  recover_lost_pages(view, record->label);
   g_object_set_data(G_OBJECT(view), record_key, record.get());
   record->signals.connect(view, "destroy", on_webview_destroy, record.get());
   // Only a driven view closes on it; elsewhere a page's window.close() keeps

@@ -1,0 +1,125 @@
+#include "gtk/menus/unresponsive_keys.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace talvenor::gtk {
+namespace {
+
+constexpr const char* keys_key = "talvenor-unresponsive-keys";
+// Set on a web view while its page leaves a key press unanswered.
+constexpr const char* silent_key = "talvenor-page-silent";
+// Enough to recognise the presses handed back after a page wakes up.
+constexpr std::size_t remembered_keys = 16;
+
+bool silent(WebKitWebView* view) { return g_object_get_data(G_OBJECT(view), silent_key) != nullptr; }
+
+void set_silent(WebKitWebView* view, bool now) {
+  g_object_set_data(G_OBJECT(view), silent_key, now ? GINT_TO_POINTER(1) : nullptr);
+}
+
+}  // namespace
+
+struct UnresponsiveKeys::Deadline {
+  std::weak_ptr<UnresponsiveKeys*> keys;
+  std::uint64_t watch;
+};
+
+struct UnresponsiveKeys::Ping {
+  std::weak_ptr<UnresponsiveKeys*> keys;
+  std::uint64_t watch;
+};
+
+UnresponsiveKeys& UnresponsiveKeys::attach(GtkWindow* window) {
+  std::unique_ptr<UnresponsiveKeys> keys(new UnresponsiveKeys(window));
+  UnresponsiveKeys& attached = *keys;
+  // The window owns it from here on, until it is finalised.
+  g_object_set_data_full(G_OBJECT(window), keys_key, keys.release(),
+                         [](gpointer owned) { delete static_cast<UnresponsiveKeys*>(owned); });
+  return attached;
+}
+
+UnresponsiveKeys::UnresponsiveKeys(GtkWindow* window)
+    : window_(window), self_(std::make_shared<UnresponsiveKeys*>(this)) {}
+
+UnresponsiveKeys::~UnresponsiveKeys() {
+  for (const auto& [id, watch] : watches_) g_source_remove(watch.timer);
+}
+
+bool UnresponsiveKeys::menu_took_it_first(WebKitWebView* view, GdkEventKey* event) {
+  if (!silent(view)) return false;
+  // The window stays while its shortcut runs, even one that closes it.
+  const auto held = GObjectPtr<GtkWindow>::retain(window_);
+  return gtk_window_activate_key(window_, event);
+}
+
+void UnresponsiveKeys::handed_to_page(WebKitWebView* view, GdkEventKey* event) {
+  const std::uint64_t id = next_watch_++;
+  const guint timer = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(unanswered_key_limit.count()),
+      [](gpointer data) -> gboolean {
+        const auto* deadline = static_cast<Deadline*>(data);
+        if (const auto keys = deadline->keys.lock()) (*keys)->deadline_passed(deadline->watch);
+        return G_SOURCE_REMOVE;
+      },
+      new Deadline{self_, id}, [](gpointer data) { delete static_cast<Deadline*>(data); });
+  watches_.emplace(
+      id, Watch{std::unique_ptr<GdkEvent, EventFree>(gdk_event_copy(reinterpret_cast<GdkEvent*>(event))),
+                GObjectPtr<WebKitWebView>::retain(view), timer});
+  // Runs after the press in the page's thread, or not at all while a script
+  // holds that thread.
+  webkit_web_view_evaluate_javascript(
+      view, "0", -1, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<Ping> ping(static_cast<Ping*>(data));
+        GError* error = nullptr;
+        const auto value = GObjectPtr<JSCValue>::adopt(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error));
+        const std::unique_ptr<GError, decltype(&g_error_free)> failure(error, g_error_free);
+        // A failed run is no answer: the press waits for its deadline.
+        if (failure) return;
+        if (const auto keys = ping->keys.lock()) (*keys)->answered(WEBKIT_WEB_VIEW(source), ping->watch);
+      },
+      new Ping{self_, id});
+}
+
+void UnresponsiveKeys::answered(WebKitWebView* view, std::uint64_t watch) {
+  set_silent(view, false);
+  const auto found = watches_.find(watch);
+  if (found == watches_.end()) return;
+  g_source_remove(found->second.timer);
+  watches_.erase(found);
+}
+
+void UnresponsiveKeys::deadline_passed(std::uint64_t watch) {
+  auto node = watches_.extract(watch);
+  if (node.empty()) return;
+  set_silent(node.mapped().view.get(), true);
+  // Its timer is the one running now, and ends with it. The node, a local,
+  // keeps the press until after the shortcut.
+  GdkEventKey& press = node.mapped().copy->key;
+  if (menu_had_.size() == remembered_keys) menu_had_.erase(menu_had_.begin());
+  menu_had_.push_back({press.time, press.keyval, press.hardware_keycode});
+  // The shortcut may close the window, and so end this: nothing after it.
+  const auto held = GObjectPtr<GtkWindow>::retain(window_);
+  gtk_window_activate_key(window_, &press);
+}
+
+bool UnresponsiveKeys::handed_back(const GdkEventKey* event) {
+  const KeyStamp stamp{event->time, event->keyval, event->hardware_keycode};
+  // The page answered it: its deadline goes.
+  for (auto it = watches_.begin(); it != watches_.end(); ++it) {
+    const GdkEventKey& watched = it->second.copy->key;
+    if (KeyStamp{watched.time, watched.keyval, watched.hardware_keycode} != stamp) continue;
+    g_source_remove(it->second.timer);
+    watches_.erase(it);
+    break;
+  }
+  const auto found = std::ranges::find(menu_had_, stamp);
+  if (found == menu_had_.end()) return false;
+  menu_had_.erase(found);
+  return true;
+}
+
+}  // namespace talvenor::gtk
