@@ -26,6 +26,7 @@
 #include "gtk/signal_connection.hpp"
 #include "gtk/wake_source.hpp"
 #include "gtk/web_contexts.hpp"
+#include "gtk/web_process_cache.hpp"
 #include "gtk/webview_automation.hpp"
 #include "gtk/webview_behaviours.hpp"
 #include "gtk/whole_pixels.hpp"
@@ -561,6 +562,7 @@ std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings
   // Windows take their X11 class (WM_CLASS) and Wayland application id from
   // these, and the desktop matches them against its entries' names. GTK's
   // start sets the class to the name with a capital, so ours comes after it.
+  give_web_processes_a_cache_folder(settings.application_id);
   g_set_prgname(settings.application_id.c_str());
   if (!settings.identity.name.empty()) g_set_application_name(settings.identity.name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open a display");

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "gtk/web_process_cache.hpp"
+
 namespace talvenor::platform::gtk {
 namespace {
 
@@ -59,7 +61,7 @@ std::expected<void, std::string> WebContexts::remove(const DataStoreIdentifier& 
     return std::unexpected(std::string("runtime error: the data store is in use"));
   }
   std::error_code error;
-  for (const std::string& base : {data_folder(), in_folder(g_get_user_cache_dir(), application_id_)}) {
+  for (const std::string& base : {data_folder(), cache_folder()}) {
     std::filesystem::remove_all(in_folder(base.c_str(), "stores/" + hex), error);
     if (error) return std::unexpected("runtime error: " + error.message());
   }
@@ -67,6 +69,8 @@ std::expected<void, std::string> WebContexts::remove(const DataStoreIdentifier& 
 }
 
 std::string WebContexts::data_folder() const { return in_folder(g_get_user_data_dir(), application_id_); }
+
+std::string WebContexts::cache_folder() const { return in_folder(user_cache_folder().c_str(), application_id_); }
 
 std::string WebContexts::default_data_folder() const {
   return in_folder(in_folder(g_get_home_dir(), ".local/share").c_str(), application_id_);
@@ -104,7 +108,7 @@ GObjectPtr<WebKitWebContext> WebContexts::make_context(const DataStoreChoice& ch
         break;
       }
       std::string data_dir = data_folder();
-      std::string cache_dir = in_folder(g_get_user_cache_dir(), application_id_);
+      std::string cache_dir = cache_folder();
       if (choice.kind == DataStoreChoice::Kind::identifier) {
         data_dir = in_folder(data_dir.c_str(), "stores/" + choice.key);
         cache_dir = in_folder(cache_dir.c_str(), "stores/" + choice.key);
@@ -127,7 +131,10 @@ GObjectPtr<WebKitWebContext> WebContexts::make_context(const DataStoreChoice& ch
 
 WebContexts::Context& WebContexts::acquire(const DataStoreChoice& choice, bool track_user) {
   auto [it, inserted] = contexts_.try_emplace(key_of(choice));
-  if (inserted) it->second.context = make_context(choice);
+  if (inserted) {
+    it->second.context = make_context(choice);
+    sandbox_.apply(it->second.context.get());
+  }
   if (track_user) ++it->second.users;
   return it->second;
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <optional>
+#include <string>
+
+namespace talvenor::platform::gtk {
+
+// The engine's sandbox for web content: each web process runs under
+// bubblewrap in namespaces of its own and sees only what the engine binds in
+// (not the user's files). The engine aborts when bubblewrap cannot start,
+// so whether it can is tried once, before the first context turns the
+// sandbox on; where it cannot, web content runs unsandboxed and standard
+// error says so, once, with the reason. Main thread only.
+class WebProcessSandbox {
+ public:
+  // For every new context, before its first web view.
+  void apply(WebKitWebContext* context);
+
+ private:
+  void tell(const std::string& reason);
+
+  bool tried_ = false;
+  // Why the sandbox cannot run here; empty when it can.
+  std::optional<std::string> refusal_;
+  bool told_ = false;
+};
+
+}  // namespace talvenor::platform::gtk
