@@ -20,6 +20,7 @@
 #include "gtk/gtk_user_folders.hpp"
 #include "gtk/gtk_window_reports.hpp"
 #include "gtk/launcher_entry.hpp"
+#include "gtk/private_profile.hpp"
 #include "gtk/rgba_pixbuf.hpp"
 #include "gtk/scheme_request.hpp"
 #include "gtk/session_bus.hpp"
@@ -214,6 +215,7 @@ class GtkShellRuntime final : public ShellRuntime {
     }
     contexts_.release_all();
     wait_for_engine_processes(std::chrono::seconds(5));
+    if (profile_lock_) tighten_profile(contexts_);
   }
 
   static gboolean on_exit_signal(gpointer self) {
@@ -377,6 +379,7 @@ ProfileClaim GtkShellRuntime::claim_profile() {
   auto lock = ProfileLock::take(claim.data_folder);
   if (lock) {
     profile_lock_.emplace(std::move(*lock));
+    close_profile(contexts_);
   } else if (lock.error() == ProfileLockError::held_elsewhere) {
     claim.role = InstanceRole::running_elsewhere;
   } else {
