@@ -26,7 +26,7 @@ ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 PRODUCT_DESCRIPTION = "Talvenor — planification et ordonnancement de production"
 # What lintian may still say at the pedantic and information levels; the
 # README's package section tells why each stays.
-LINTIAN_TAGS_LEFT = {"binary-has-unneeded-section", "hardening-no-fortify-functions", "spelling-error-in-binary"}
+LINTIAN_TAGS_LEFT = {"binary-has-unneeded-section", "spelling-error-in-binary"}
 
 
 def field(name):
@@ -85,6 +85,17 @@ class Package(unittest.TestCase):
             tags.setdefault(level, set()).add(tag)
         self.assertEqual(tags.keys() - {"I", "P"}, set(), report)
         self.assertLessEqual(tags.get("I", set()) | tags.get("P", set()), LINTIAN_TAGS_LEFT, report)
+
+    def test_program_is_built_with_debians_hardening(self):
+        result = subprocess.run(["hardening-check", self.path("usr/bin/talvenor")], capture_output=True, text=True)
+        report = result.stdout + result.stderr
+        self.assertEqual(result.returncode, 0, report)
+        found = dict(re.findall(r"^ ([^:]+): (\w+)", result.stdout, re.MULTILINE))
+        for feature in ("Position Independent Executable", "Stack protected", "Fortify Source functions",
+                        "Read-only relocations", "Immediate binding", "Stack clash protection",
+                        "Control flow integrity"):
+            with self.subTest(feature):
+                self.assertEqual(found.get(feature), "yes", report)
 
     def test_release_is_dated_alike_everywhere(self):
         # The Debian changelog, parsed by dpkg's own parser.
