@@ -1,13 +1,17 @@
 #include "gtk/web_process_sandbox.hpp"
 
 #include <glib/gstdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 #include "gtk/gobject_ptr.hpp"
 
@@ -45,46 +49,81 @@ std::string user_namespaces_refusal() {
   return {};
 }
 
-// Starts bubblewrap once in new namespaces of every kind, as the engine will
-// for each web process, and returns why it failed (nothing when it ran).
-std::optional<std::string> bubblewrap_refusal() {
-  if (g_access(engine_bubblewrap, X_OK) != 0) {
-    return std::string("bubblewrap is not installed (") + engine_bubblewrap + ")";
+// The engine binds folders under the user's data and configuration folders
+// (fonts, settings); bubblewrap gives up on one under a file, and the engine
+// aborts. Empty when both are folders or absent.
+std::string unbindable_user_folder() {
+  const std::pair<const char*, const char*> folders[] = {{"data", g_get_user_data_dir()},
+                                                         {"configuration", g_get_user_config_dir()}};
+  for (const auto& [name, path] : folders) {
+    struct stat status {};
+    const bool found = ::stat(path, &status) == 0;
+    if ((found && !S_ISDIR(status.st_mode)) || (!found && errno == ENOTDIR)) {
+      return std::string("the user's ") + name + " folder is not a folder (" + path + ")";
+    }
   }
-  const char* argv[] = {engine_bubblewrap, "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/",
-                        "--proc", "/proc", "--dev", "/dev", "true", nullptr};
-  gchar* said = nullptr;
-  GError* spawn_error = nullptr;
-  gint status = 0;
-  const gboolean spawned = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL,
-                                        nullptr, nullptr, nullptr, &said, &status, &spawn_error);
-  std::unique_ptr<gchar, GFreeDeleter> said_owner(said);
-  std::unique_ptr<GError, GErrorDeleter> error_owner(spawn_error);
-  if (!spawned) return std::string("bubblewrap cannot be started: ") + spawn_error->message;
-  if (g_spawn_check_wait_status(status, nullptr)) return std::nullopt;
+  return {};
+}
 
-  std::string reason = user_namespaces_refusal();
-  std::string words = said ? g_strstrip(said) : "";
+// Why bubblewrap failed, from what it said.
+std::string bubblewrap_refusal(const char* said) {
+  std::string words = said ? said : "";
   if (const auto end = words.find('\n'); end != std::string::npos) words.resize(end);
   if (words.empty()) words = "it failed without a word";
+  const std::string reason = user_namespaces_refusal();
   if (reason.empty()) return "bubblewrap cannot run here (" + words + ")";
   return reason + " (" + words + ")";
 }
 
-std::optional<std::string> sandbox_refusal() {
-  if (const char* opt_out = std::getenv(engine_opt_out); opt_out && std::strcmp(opt_out, "0") != 0) {
-    return std::string(engine_opt_out) + " is set";
-  }
-  return bubblewrap_refusal();
-}
-
 }  // namespace
 
-void WebProcessSandbox::apply(WebKitWebContext* context) {
-  if (!tried_) {
-    tried_ = true;
-    refusal_ = sandbox_refusal();
+WebProcessSandbox::WebProcessSandbox() {
+  if (const char* opt_out = std::getenv(engine_opt_out); opt_out && std::strcmp(opt_out, "0") != 0) {
+    refusal_ = std::string(engine_opt_out) + " is set";
+    settled_ = true;
+    return;
   }
+  if (std::string unbindable = unbindable_user_folder(); !unbindable.empty()) {
+    refusal_ = std::move(unbindable);
+    settled_ = true;
+    return;
+  }
+  if (g_access(engine_bubblewrap, X_OK) != 0) {
+    refusal_ = std::string("bubblewrap is not installed (") + engine_bubblewrap + ")";
+    settled_ = true;
+    return;
+  }
+  // New namespaces of every kind, as the engine makes for each web process.
+  GError* error = nullptr;
+  trial_ = GObjectPtr<GSubprocess>::adopt(g_subprocess_new(
+      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_PIPE), &error,
+      engine_bubblewrap, "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--proc", "/proc", "--dev",
+      "/dev", "true", nullptr));
+  std::unique_ptr<GError, GErrorDeleter> error_owner(error);
+  if (!trial_) {
+    refusal_ = std::string("bubblewrap cannot be started: ") + error->message;
+    settled_ = true;
+  }
+}
+
+void WebProcessSandbox::settle() {
+  settled_ = true;
+  GObjectPtr<GSubprocess> trial = std::move(trial_);
+  gchar* said = nullptr;
+  GError* error = nullptr;
+  const gboolean ended = g_subprocess_communicate_utf8(trial.get(), nullptr, nullptr, nullptr, &said, &error);
+  std::unique_ptr<gchar, GFreeDeleter> said_owner(said);
+  std::unique_ptr<GError, GErrorDeleter> error_owner(error);
+  if (!ended) {
+    refusal_ = std::string("bubblewrap's try could not be read: ") + error->message;
+  } else if (!g_subprocess_get_successful(trial.get())) {
+    refusal_ = bubblewrap_refusal(said ? g_strstrip(said) : nullptr);
+  }
+}
+
+
+void WebProcessSandbox::apply(WebKitWebContext* context) {
+  if (!settled_) settle();
   if (refusal_) {
     tell(*refusal_);
     return;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "gtk/gobject_ptr.hpp"
+
 namespace talvenor::platform::gtk {
 
 // The engine's sandbox for web content: each web process runs under
@@ -15,13 +17,21 @@ namespace talvenor::platform::gtk {
 // error says so, once, with the reason. Main thread only.
 class WebProcessSandbox {
  public:
-  // For every new context, before its first web view.
+  // Starts the try, which takes a tenth of a second or more: the program
+  // goes on starting meanwhile.
+  WebProcessSandbox();
+
+  // For every new context, before its first web view. The first waits for
+  // the try's outcome.
   void apply(WebKitWebContext* context);
 
  private:
+  void settle();
   void tell(const std::string& reason);
 
-  bool tried_ = false;
+  // Bubblewrap being tried; none once settled, or when there was no need.
+  GObjectPtr<GSubprocess> trial_;
+  bool settled_ = false;
   // Why the sandbox cannot run here; empty when it can.
   std::optional<std::string> refusal_;
   bool told_ = false;
