@@ -13,8 +13,11 @@ std::string in_folder(const char* base, const std::string& name) {
   return path.get();
 }
 
+// None when its folder cannot be made: the sandboxed engine would abort on
+// it (one under a file, say), and such a store could keep nothing anyway.
 GObjectPtr<WebKitWebsiteDataManager> persistent_manager(const std::string& data_dir,
                                                         const std::string& cache_dir) {
+  if (g_mkdir_with_parents(data_dir.c_str(), 0700) != 0) return {};
   return GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
 }
@@ -117,6 +120,10 @@ GObjectPtr<WebKitWebContext> WebContexts::make_context(const DataStoreChoice& ch
       cookie_file = in_folder(data_dir.c_str(), "cookies.sqlite");
       break;
     }
+  }
+  if (!manager) {
+    manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+    cookie_file.clear();
   }
   auto context =
       GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));

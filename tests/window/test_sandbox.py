@@ -10,7 +10,7 @@ import tempfile
 import unittest
 
 from harness import Display, PageServer, Shell, cleanup, wait_for
-from scripted_page import ScriptedSession
+from scripted_page import ScriptedSession, page
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
@@ -147,6 +147,22 @@ class WebProcessSandbox(unittest.TestCase):
                     lines = not_sandboxed_lines(shell)
                     self.assertEqual(len(lines), 1, shell.stderr())
                     self.assertTrue(lines[0].startswith(NOT_SANDBOXED + reason), lines[0])
+
+    def test_a_store_folder_the_engine_cannot_bind_keeps_nothing_and_ends_nothing(self):
+        # The sandboxed engine aborts the program on a store folder it cannot
+        # bind, as one under a file: a page choosing one must not end it.
+        with ScriptedSession("Talvenor", pages={"/second": page("Second")}) as session:
+            session.shell.main_window()
+            session.wait_ready("main")
+            blocker = os.path.join(session.shell.home, "a-file")
+            with open(blocker, "w") as file:
+                file.write("not a folder")
+            self.assertEqual(session.invoke("plugin:webview|create_webview_window", {"options": {
+                "label": "second", "url": f"http://127.0.0.1:{E2E_PORT}/second", "title": "Second",
+                "dataDirectory": os.path.join(blocker, "store")}}), {"value": None})
+            session.wait_ready("second")
+            self.assertEqual(session.value("plugin:window|title", label="second"), "Second")
+            self.assertIsNone(session.shell.process.poll())
 
 
 def entries(folder):
