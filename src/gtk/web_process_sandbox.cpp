@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,9 +95,9 @@ WebProcessSandbox::WebProcessSandbox() {
   // New namespaces of every kind, as the engine makes for each web process.
   GError* error = nullptr;
   trial_ = GObjectPtr<GSubprocess>::adopt(g_subprocess_new(
-      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_PIPE), &error,
-      engine_bubblewrap, "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--proc", "/proc", "--dev",
-      "/dev", "true", nullptr));
+      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
+      &error, engine_bubblewrap, "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--proc",
+      "/proc", "--dev", "/dev", "true", nullptr));
   std::unique_ptr<GError, GErrorDeleter> error_owner(error);
   if (!trial_) {
     refusal_ = std::string("bubblewrap cannot be started: ") + error->message;
@@ -120,7 +119,6 @@ void WebProcessSandbox::settle() {
     refusal_ = bubblewrap_refusal(said ? g_strstrip(said) : nullptr);
   }
 }
-
 
 void WebProcessSandbox::apply(WebKitWebContext* context) {
   if (!settled_) settle();

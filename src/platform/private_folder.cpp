@@ -35,7 +35,8 @@ std::expected<void, std::string> tighten(const std::filesystem::path& path) {
 std::expected<void, std::string> make_private(const std::filesystem::path& folder) {
   std::error_code error;
   if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), error);
-  if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) return std::unexpected(failure(folder, errno));
+  if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST)
+    return std::unexpected(failure(folder, errno));
 
   std::expected<void, std::string> outcome = tighten(folder);
   // A folder is tightened before the walk enters it, so one its owner could
@@ -43,7 +44,8 @@ std::expected<void, std::string> make_private(const std::filesystem::path& folde
   // its failed change told.
   std::filesystem::recursive_directory_iterator walk(
       folder, std::filesystem::directory_options::skip_permission_denied, error);
-  for (const std::filesystem::recursive_directory_iterator end; !error && walk != end; walk.increment(error)) {
+  for (const std::filesystem::recursive_directory_iterator end; !error && walk != end;
+       walk.increment(error)) {
     if (auto done = tighten(walk->path()); !done && outcome) outcome = std::move(done);
   }
   if (error && outcome) outcome = std::unexpected(failure(folder, error.value()));
