@@ -26,7 +26,7 @@ ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 PRODUCT_DESCRIPTION = "Talvenor — planification et ordonnancement de production"
 # What lintian may still say at the pedantic and information levels;
 # docs/building.md tells why each stays.
-LINTIAN_TAGS_LEFT = {"binary-has-unneeded-section", "hardening-no-fortify-functions", "spelling-error-in-binary"}
+LINTIAN_TAGS_LEFT = {"binary-has-unneeded-section", "spelling-error-in-binary"}
 
 
 def field(name):
@@ -85,6 +85,28 @@ class Package(unittest.TestCase):
             tags.setdefault(level, set()).add(tag)
         self.assertEqual(tags.keys() - {"I", "P"}, set(), report)
         self.assertLessEqual(tags.get("I", set()) | tags.get("P", set()), LINTIAN_TAGS_LEFT, report)
+
+    def test_program_is_built_with_debians_hardening(self):
+        program = self.path("usr/bin/talvenor")
+        # Control-flow protection is compiled in, but bookworm's C runtime
+        # start files (Scrt1.o, crti.o) carry no CET marking, so the linker
+        # leaves the program unmarked, as it does every bookworm program
+        # (/usr/bin/ls too): hardening-check cannot see it, the code can.
+        result = subprocess.run(["hardening-check", "--nocfprotection", program], capture_output=True, text=True)
+        report = result.stdout + result.stderr
+        self.assertEqual(result.returncode, 0, report)
+        found = dict(re.findall(r"^ ([^:]+): (\w+)", result.stdout, re.MULTILINE))
+        for feature in ("Position Independent Executable", "Stack protected", "Fortify Source functions",
+                        "Read-only relocations", "Immediate binding"):
+            with self.subTest(feature):
+                self.assertEqual(found.get(feature), "yes", report)
+        # Found only in a function with a frame past a page; none may need it.
+        self.assertIn(found.get("Stack clash protection"), ("yes", "unknown"), report)
+        # Every function of ours opens with a branch target; a build without
+        # the flag has the two of the C runtime's.
+        code = subprocess.run(["objdump", "-d", "--no-show-raw-insn", program], check=True, capture_output=True,
+                              text=True).stdout
+        self.assertGreater(code.count("endbr64"), 1000)
 
     def test_release_is_dated_alike_everywhere(self):
         # The Debian changelog, parsed by dpkg's own parser.

@@ -138,6 +138,14 @@ foreach(family IN ITEMS window webview)
     "TALVENOR_WINDOWS_E2E_BINARY=$<TARGET_FILE:talvenor_windows_e2e>")
 endforeach()
 
+# The engine's sandbox and the profile's privacy, played from outside: the web
+# process's mount namespace, a user without user namespaces (played as nobody
+# in a namespace of its own, which needs root), the profile's modes after a
+# run; a store kept by identifier is opened through the granted program.
+talvenor_add_window_test(sandbox test_sandbox)
+set_property(TEST window.sandbox APPEND PROPERTY ENVIRONMENT
+  "TALVENOR_WINDOWS_E2E_BINARY=$<TARGET_FILE:talvenor_windows_e2e>")
+
 # The stateful command fuzzer (tests/command_fuzz): the shipped program with
 # every family granted to its own pages, played random sequences of calls
 # from two windows. It looks for crashes, hangs and sanitizer reports, so it

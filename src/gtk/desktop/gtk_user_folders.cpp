@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "gtk/webviews/web_process_cache.hpp"
+
 namespace talvenor::gtk {
 namespace {
 
@@ -39,7 +41,7 @@ platform::UserFolders desktop_user_folders(std::string_view resources_name) {
   const auto home = text(g_get_home_dir());
   platform::UserFolders folders{
       .home = home,
-      .cache = text(g_get_user_cache_dir()),
+      .cache = text(user_cache_folder().c_str()),
       .config = text(g_get_user_config_dir()),
       .data = text(g_get_user_data_dir()),
       .audio = special(G_USER_DIRECTORY_MUSIC),

@@ -21,11 +21,13 @@
 #include "gtk/windows/gtk_window_reports.hpp"
 #include "gtk/desktop/launcher_entry.hpp"
 #include "gtk/desktop/rgba_pixbuf.hpp"
+#include "gtk/runtime/private_profile.hpp"
 #include "gtk/webviews/scheme_request.hpp"
 #include "gtk/desktop/session_bus.hpp"
 #include "gtk/glib/signal_connection.hpp"
 #include "gtk/runtime/wake_source.hpp"
 #include "gtk/webviews/web_contexts.hpp"
+#include "gtk/webviews/web_process_cache.hpp"
 #include "gtk/webviews/web_process_recovery.hpp"
 #include "gtk/webviews/webview_automation.hpp"
 #include "gtk/webviews/webview_behaviours.hpp"
@@ -214,6 +216,7 @@ class GtkShellRuntime final : public platform::ShellRuntime {
     }
     contexts_.release_all();
     wait_for_engine_processes(std::chrono::seconds(5), std::chrono::milliseconds(300));
+    if (profile_lock_) tighten_profile(contexts_);
   }
 
   static gboolean on_exit_signal(gpointer self) {
@@ -377,6 +380,7 @@ platform::ProfileClaim GtkShellRuntime::claim_profile() {
   auto lock = platform::ProfileLock::take(claim.data_folder);
   if (lock) {
     profile_lock_.emplace(std::move(*lock));
+    close_profile(contexts_);
   } else if (lock.error() == platform::ProfileLockError::held_elsewhere) {
     claim.role = platform::InstanceRole::running_elsewhere;
   } else {
@@ -560,6 +564,7 @@ std::string web_engine_version() {
 }  // namespace
 
 std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings) {
+  give_web_processes_a_cache_folder(settings.application_id);
   // Windows take their X11 class (WM_CLASS) and Wayland application id from
   // these, and the desktop matches them against its entries' names. GTK's
   // start sets the class to the name with a capital, so ours comes after it.

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "gtk/webviews/web_process_cache.hpp"
+
 namespace talvenor::gtk {
 namespace {
 
@@ -11,8 +13,11 @@ std::string in_folder(const char* base, const std::string& name) {
   return path.get();
 }
 
+// None when its folder cannot be made: the sandboxed engine would abort on
+// it (one under a file, say), and such a store could keep nothing anyway.
 GObjectPtr<WebKitWebsiteDataManager> persistent_manager(const std::string& data_dir,
                                                         const std::string& cache_dir) {
+  if (g_mkdir_with_parents(data_dir.c_str(), 0700) != 0) return {};
   return GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
 }
@@ -59,7 +64,7 @@ std::expected<void, std::string> WebContexts::remove(const platform::DataStoreId
     return std::unexpected(std::string("runtime error: the data store is in use"));
   }
   std::error_code error;
-  for (const std::string& base : {data_folder(), in_folder(g_get_user_cache_dir(), application_id_)}) {
+  for (const std::string& base : {data_folder(), cache_folder()}) {
     std::filesystem::remove_all(in_folder(base.c_str(), "stores/" + hex), error);
     if (error) return std::unexpected("runtime error: " + error.message());
   }
@@ -67,6 +72,8 @@ std::expected<void, std::string> WebContexts::remove(const platform::DataStoreId
 }
 
 std::string WebContexts::data_folder() const { return in_folder(g_get_user_data_dir(), application_id_); }
+
+std::string WebContexts::cache_folder() const { return in_folder(user_cache_folder().c_str(), application_id_); }
 
 std::string WebContexts::default_data_folder() const {
   return in_folder(in_folder(g_get_home_dir(), ".local/share").c_str(), application_id_);
@@ -104,7 +111,7 @@ GObjectPtr<WebKitWebContext> WebContexts::make_context(const platform::DataStore
         break;
       }
       std::string data_dir = data_folder();
-      std::string cache_dir = in_folder(g_get_user_cache_dir(), application_id_);
+      std::string cache_dir = cache_folder();
       if (choice.kind == platform::DataStoreChoice::Kind::identifier) {
         data_dir = in_folder(data_dir.c_str(), "stores/" + choice.key);
         cache_dir = in_folder(cache_dir.c_str(), "stores/" + choice.key);
@@ -113,6 +120,10 @@ GObjectPtr<WebKitWebContext> WebContexts::make_context(const platform::DataStore
       cookie_file = in_folder(data_dir.c_str(), "cookies.sqlite");
       break;
     }
+  }
+  if (!manager) {
+    manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+    cookie_file.clear();
   }
   auto context =
       GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
@@ -127,7 +138,10 @@ GObjectPtr<WebKitWebContext> WebContexts::make_context(const platform::DataStore
 
 WebContexts::Context& WebContexts::acquire(const platform::DataStoreChoice& choice, bool track_user) {
   auto [it, inserted] = contexts_.try_emplace(key_of(choice));
-  if (inserted) it->second.context = make_context(choice);
+  if (inserted) {
+    it->second.context = make_context(choice);
+    sandbox_.apply(it->second.context.get());
+  }
   if (track_user) ++it->second.users;
   return it->second;
 }

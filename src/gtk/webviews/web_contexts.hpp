@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gtk/glib/gobject_ptr.hpp"
+#include "gtk/webviews/web_process_sandbox.hpp"
 #include "platform/data_stores.hpp"
 #include "platform/shell_runtime.hpp"
 
@@ -35,6 +36,8 @@ class WebContexts final : public platform::DataStores {
   // XDG_DATA_HOME unset.
   std::string data_folder() const;
   std::string default_data_folder() const;
+  // Where the default store keeps its cache.
+  std::string cache_folder() const;
   std::vector<platform::DataStoreIdentifier> identifiers_in_use() const override;
   std::expected<void, std::string> remove(const platform::DataStoreIdentifier& identifier) override;
   // The profile's folder cannot be written: stores under it live in memory.
@@ -46,6 +49,7 @@ class WebContexts final : public platform::DataStores {
 
   std::string application_id_;
   bool keep_data_ = true;
+  WebProcessSandbox sandbox_;
   std::map<std::string, Context> contexts_;
 };
 
