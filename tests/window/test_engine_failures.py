@@ -3,7 +3,9 @@ out-of-memory killer or a runaway page script would make them fail, and what
 the user then sees: the page back in its window, a program that still quits
 at once, and calls answered again."""
 
+import json
 import os
+import queue
 import signal
 import time
 import unittest
@@ -12,7 +14,7 @@ from Xlib import X, protocol
 
 import harness
 from harness import Shell, cleanup, wait_for, xdotool
-from scripted_page import E2E_PORT, ScriptedSession
+from scripted_page import E2E_PORT, ScriptedSession, Steps
 
 WEB_PROCESS = "WebKitWebProcess"
 NETWORK_PROCESS = "WebKitNetworkProcess"
@@ -70,7 +72,7 @@ const actions = {
   for (;;) {
     let step;
     try {
-      step = await (await fetch('/step?' + new URLSearchParams({label}))).json();
+      step = await (await fetch('/step?' + new URLSearchParams({label, load}))).json();
     } catch (error) { await pause(100); continue; }
     if (step) actions[step.action](step).then((result) => report('done', {id: step.id, result}));
   }
@@ -82,8 +84,36 @@ def page(title):
     return f"<!doctype html><meta charset=utf-8><title>{title}</title><body>{PAGE_SCRIPT}"
 
 
+class NewestLoadSteps(Steps):
+    """Hands a window's steps to the newest load of its page only. The request
+    of a page whose web process was killed may still wait at the server, and a
+    step handed to it would be lost."""
+
+    def __init__(self):
+        super().__init__()
+        self.loads = {}
+
+    def page(self, query):
+        label, load = query["label"][0], query["load"][0]
+        with self.lock:
+            loads = self.loads.setdefault(label, [])
+            if load not in loads:
+                loads.append(load)
+        for _ in range(20):
+            if self.loads[label][-1] != load:
+                break
+            try:
+                return json.dumps(self.queue_of(label).get(timeout=0.05)), "application/json"
+            except queue.Empty:
+                continue
+        return json.dumps(None), "application/json"
+
+
 def session(**options):
-    return ScriptedSession("Talvenor", pages={"/": page("Talvenor"), "/second": page("Second")}, **options)
+    s = ScriptedSession("Talvenor", pages={"/": page("Talvenor"), "/second": page("Second")}, **options)
+    s.steps = NewestLoadSteps()
+    s.pages["/step"] = s.steps.page
+    return s
 
 
 class Pages:
