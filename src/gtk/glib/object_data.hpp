@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "gtk/glib/gobject_ptr.hpp"
+
 namespace talvenor::gtk {
 
 // Makes `owner` keep `value` under `key` until the object is finalised or the
@@ -15,6 +17,12 @@ T* keep_with(gpointer owner, const char* key, std::unique_ptr<T> value) {
   g_object_set_data_full(G_OBJECT(owner), key, value.release(),
                          [](gpointer data) { delete static_cast<T*>(data); });
   return kept;
+}
+
+// The same for a reference to a GObject; returns the object.
+template <class T>
+T* keep_with(gpointer owner, const char* key, GObjectPtr<T> object) {
+  return keep_with(owner, key, std::make_unique<GObjectPtr<T>>(std::move(object)))->get();
 }
 
 // The same for a widget, let go of as soon as the widget is destroyed rather

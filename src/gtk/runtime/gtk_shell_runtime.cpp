@@ -14,6 +14,8 @@
 #include "gtk/desktop/gtk_user_folders.hpp"
 #include "gtk/desktop/launcher_entry.hpp"
 #include "gtk/desktop/rgba_pixbuf.hpp"
+#include "gtk/glib/glib_ptr.hpp"
+#include "gtk/glib/gobject_ptr.hpp"
 #include "gtk/menus/gtk_menu_bar.hpp"
 #include "gtk/runtime/engine_processes.hpp"
 #include "gtk/runtime/instance_claim.hpp"
@@ -203,16 +205,13 @@ class GtkShellRuntime final : public platform::ShellRuntime {
 // A modal dialog (a web view's print dialog) runs a loop of its own, which
 // the main loop's end would wait for: each is answered as if closed.
 void dismiss_modal_dialogs() {
-  GList* toplevels = gtk_window_list_toplevels();
+  const GListPtr toplevels(gtk_window_list_toplevels());
   // Held while answering: an answer may destroy the dialog or others.
-  g_list_foreach(
-      toplevels, [](gpointer window, gpointer) { g_object_ref(window); }, nullptr);
-  for (GList* item = toplevels; item; item = item->next) {
-    if (GTK_IS_DIALOG(item->data) && gtk_window_get_modal(GTK_WINDOW(item->data))) {
-      gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_DELETE_EVENT);
+  for (const auto& window : retain_each<GtkWindow>(toplevels.get())) {
+    if (GTK_IS_DIALOG(window.get()) && gtk_window_get_modal(window.get())) {
+      gtk_dialog_response(GTK_DIALOG(window.get()), GTK_RESPONSE_DELETE_EVENT);
     }
   }
-  g_list_free_full(toplevels, g_object_unref);
 }
 
 // The engine's own version as the library reports it.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gtk/desktop/session_bus.hpp"
+#include "gtk/glib/glib_ptr.hpp"
 
 namespace talvenor::gtk {
 
@@ -13,12 +14,9 @@ bool InstanceClaim::register_on_session_bus(const std::string& data_folder,
   if (!g_application_id_is_valid(name.c_str())) return false;
   auto application =
       GObjectPtr<GApplication>::adopt(g_application_new(name.c_str(), G_APPLICATION_DEFAULT_FLAGS));
-  GError* error = nullptr;
-  if (!g_application_register(application.get(), nullptr, &error)) {
-    // An unreachable bus leaves the profile lock as the only guard.
-    g_error_free(error);
-    return false;
-  }
+  GErrorPtr error;
+  // An unreachable bus leaves the profile lock as the only guard.
+  if (!g_application_register(application.get(), nullptr, out(error))) return false;
   if (g_application_get_is_remote(application.get())) {
     g_application_activate(application.get());
     // The request is sent without waiting for an answer: make sure it left.

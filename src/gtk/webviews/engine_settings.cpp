@@ -1,9 +1,9 @@
 #include "gtk/webviews/engine_settings.hpp"
 
 #include <cstring>
-#include <memory>
 #include <variant>
 
+#include "gtk/glib/toolkit_ptrs.hpp"
 #include "presentation/webview_behaviours/webview_settings.hpp"
 
 namespace talvenor::gtk {
@@ -14,8 +14,7 @@ using presentation::EngineSetting;
 // Turns a feature on or off that WebKitGTK names only by identifier; an
 // engine that does not know it keeps its default.
 void set_engine_feature(WebKitSettings* settings, const char* identifier, bool enabled) {
-  std::unique_ptr<WebKitFeatureList, decltype(&webkit_feature_list_unref)> features(
-      webkit_settings_get_all_features(), webkit_feature_list_unref);
+  const WebKitFeatureListPtr features(webkit_settings_get_all_features());
   for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
     WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
     if (std::strcmp(webkit_feature_get_identifier(feature), identifier) == 0) {

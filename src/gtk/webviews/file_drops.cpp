@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "gtk/glib/gobject_ptr.hpp"
+#include "gtk/glib/glib_ptr.hpp"
 #include "gtk/glib/object_data.hpp"
 #include "gtk/glib/signal_connection.hpp"
 #include "presentation/webview_behaviours/drag_session.hpp"
@@ -29,10 +29,10 @@ bool offers_files(GdkDragContext* context) {
 // The local files among the dragged URIs; anything else is not a file.
 std::vector<std::string> dragged_paths(GtkSelectionData* data) {
   std::vector<std::string> paths;
-  std::unique_ptr<gchar*, decltype(&g_strfreev)> uris(gtk_selection_data_get_uris(data), g_strfreev);
+  const GStrvPtr uris(gtk_selection_data_get_uris(data));
   if (!uris) return paths;
   for (gchar** uri = uris.get(); *uri; ++uri) {
-    std::unique_ptr<gchar, GFreeDeleter> path(g_filename_from_uri(*uri, nullptr, nullptr));
+    const GCharPtr path(g_filename_from_uri(*uri, nullptr, nullptr));
     if (path) paths.emplace_back(path.get());
   }
   return paths;

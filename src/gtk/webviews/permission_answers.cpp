@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "gtk/glib/glib_ptr.hpp"
 #include "gtk/glib/gobject_ptr.hpp"
 #include "gtk/glib/object_data.hpp"
 #include "gtk/glib/signal_connection.hpp"
@@ -13,6 +14,7 @@ namespace talvenor::gtk {
 namespace {
 
 constexpr const char* permission_answers_key = "talvenor-permission-answers";
+constexpr const char* media_prompt_key = "talvenor-media-prompt";
 
 // A camera or microphone request waiting for the user's answer. Unanswered
 // when its dialog goes, it is denied.
@@ -49,12 +51,10 @@ std::string capture_devices_text(WebKitUserMediaPermissionRequest* request) {
 std::string requesting_site(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);
   if (!uri) return "This page";
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  const GUriPtr parsed(g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr));
   if (!parsed) return uri;
-  const char* host = g_uri_get_host(parsed);
-  std::string site = host && *host ? host : uri;
-  g_uri_unref(parsed);
-  return site;
+  const char* host = g_uri_get_host(parsed.get());
+  return host && *host ? host : uri;
 }
 
 class PermissionAnswers {
@@ -78,16 +78,16 @@ class PermissionAnswers {
     gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Deny", GTK_RESPONSE_REJECT, "_Allow", GTK_RESPONSE_ACCEPT,
                            nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_REJECT);
-    // The prompt lives as long as the dialog's response handler.
-    g_signal_connect_data(
-        dialog, "response", G_CALLBACK(+[](GtkDialog* shown, gint response, gpointer prompt) {
-          static_cast<MediaPrompt*>(prompt)->answer(response == GTK_RESPONSE_ACCEPT);
-          gtk_widget_destroy(GTK_WIDGET(shown));
-        }),
-        new MediaPrompt(request),
-        [](gpointer prompt, GClosure*) { delete static_cast<MediaPrompt*>(prompt); }, G_CONNECT_DEFAULT);
+    // The dialog keeps the prompt, and so outlives every answer to it.
+    MediaPrompt* prompt = keep_with(dialog, media_prompt_key, std::make_unique<MediaPrompt>(request));
+    g_signal_connect(dialog, "response", G_CALLBACK(on_response), prompt);
     gtk_widget_show(dialog);
     return TRUE;
+  }
+
+  static void on_response(GtkDialog* dialog, gint response, gpointer prompt) {
+    static_cast<MediaPrompt*>(prompt)->answer(response == GTK_RESPONSE_ACCEPT);
+    gtk_widget_destroy(GTK_WIDGET(dialog));
   }
 
   SignalConnections signals_;

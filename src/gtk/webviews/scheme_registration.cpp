@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "gtk/glib/glib_ptr.hpp"
 #include "gtk/glib/object_data.hpp"
 #include "gtk/webviews/scheme_request.hpp"
 
@@ -28,9 +29,9 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     if (auto found = handlers->find(scheme); found != handlers->end()) handler = &found->second;
   }
   if (!handler) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no handler for this scheme");
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    const GErrorPtr error(
+        g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no handler for this scheme"));
+    webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
   (*handler)(read_scheme_request(request), make_scheme_responder(request, *runtime));

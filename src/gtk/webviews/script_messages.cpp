@@ -1,11 +1,10 @@
 #include "gtk/webviews/script_messages.hpp"
 
-#include <memory>
 #include <string>
 #include <utility>
 
 #include "bridge/transport/page_protocol.hpp"
-#include "gtk/glib/gobject_ptr.hpp"
+#include "gtk/glib/glib_ptr.hpp"
 
 namespace talvenor::gtk {
 
@@ -25,7 +24,7 @@ void ScriptMessageChannel::on_script_message(WebKitUserContentManager*, WebKitJa
   if (!self->handler_) return;
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
-  std::unique_ptr<char, GFreeDeleter> text(jsc_value_to_string(value));
+  const GCharPtr text(jsc_value_to_string(value));
   // WebKitGTK names no sending frame; the bridge scripts run in the main
   // frame only, so the main frame's document URL stands for it.
   const char* uri = webkit_web_view_get_uri(self->view_);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "gtk/glib/main_loop_tasks.hpp"
+#include "gtk/glib/toolkit_ptrs.hpp"
 #include "gtk/webviews/engine_settings.hpp"
 #include "gtk/webviews/file_drops.hpp"
 #include "gtk/webviews/mouse_buttons.hpp"
@@ -19,12 +20,11 @@ namespace {
 GObjectPtr<WebKitUserContentManager> new_content_manager(const std::vector<platform::BridgeScript>& scripts) {
   auto manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   for (const auto& script : scripts) {
-    WebKitUserScript* user_script = webkit_user_script_new(
+    const WebKitUserScriptPtr user_script(webkit_user_script_new(
         script.source.c_str(),
         script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager.get(), user_script);
-    webkit_user_script_unref(user_script);
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager.get(), user_script.get());
   }
   return manager;
 }
