@@ -109,21 +109,21 @@ class GtkShellRuntime final : public platform::ShellRuntime {
 
   std::expected<platform::WebViewId, std::string> create_webview(platform::WebViewSpec wanted) override {
     platform::expect_main_thread(*this);
-    WindowRecord* window = windows_.find(wanted.window);
+    NativeWindowEntry* window = windows_.find(wanted.window);
     return webviews_.create_webview(std::move(wanted), window ? window->content : nullptr);
   }
 
   void evaluate_script(platform::WebViewId webview, std::string script) override {
     platform::expect_main_thread(*this);
-    WebViewRecord* record = webviews_.find(webview);
-    if (!record) return;
-    webkit_web_view_evaluate_javascript(record->view, script.data(), static_cast<gssize>(script.size()),
+    NativeWebViewEntry* entry = webviews_.find(webview);
+    if (!entry) return;
+    webkit_web_view_evaluate_javascript(entry->view, script.data(), static_cast<gssize>(script.size()),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
   }
 
   void close_window(platform::WindowId window) override {
     platform::expect_main_thread(*this);
-    if (WindowRecord* record = windows_.find(window)) gtk_widget_destroy(GTK_WIDGET(record->window));
+    if (NativeWindowEntry* entry = windows_.find(window)) gtk_widget_destroy(GTK_WIDGET(entry->window));
   }
 
   void set_dock_visibility(bool visible) override {
@@ -136,14 +136,14 @@ class GtkShellRuntime final : public platform::ShellRuntime {
   // handle's own operations then run where it was handed out.
   platform::NativeWindow* window(platform::WindowId id) override {
     platform::expect_main_thread(*this);
-    WindowRecord* record = windows_.find(id);
-    return record ? &*record->handle : nullptr;
+    NativeWindowEntry* entry = windows_.find(id);
+    return entry ? &*entry->handle : nullptr;
   }
 
   platform::NativeWebView* webview(platform::WebViewId id) override {
     platform::expect_main_thread(*this);
-    WebViewRecord* record = webviews_.find(id);
-    return record ? &*record->handle : nullptr;
+    NativeWebViewEntry* entry = webviews_.find(id);
+    return entry ? &*entry->handle : nullptr;
   }
 
   platform::Screen& screen() override {

@@ -43,31 +43,31 @@ std::expected<platform::WebViewId, std::string> WebViewFactory::create_webview(p
                                                                                GtkBox* content) {
   if (!content) return std::unexpected("its window " + std::to_string(wanted.window) + " is gone");
 
-  auto record = std::make_unique<WebViewRecord>();
-  record->id = next_webview_++;
-  record->window = wanted.window;
-  record->label = wanted.label;
-  record->factory = this;
-  record->data_store = wanted.data_store;
-  record->tracks_data_store = wanted.flags.track_data_store;
-  record->controlled_by_automation = wanted.flags.controlled_by_automation;
+  auto entry = std::make_unique<NativeWebViewEntry>();
+  entry->id = next_webview_++;
+  entry->window = wanted.window;
+  entry->label = wanted.label;
+  entry->factory = this;
+  entry->data_store = wanted.data_store;
+  entry->tracks_data_store = wanted.flags.track_data_store;
+  entry->controlled_by_automation = wanted.flags.controlled_by_automation;
 
   auto& context = contexts_.acquire(wanted.data_store, wanted.flags.track_data_store);
   if (wanted.flags.controlled_by_automation) automation_.allow_on(context.context.get());
   register_schemes(context, wanted.schemes, runtime_);
 
-  record->content_manager = new_content_manager(wanted.scripts);
+  entry->content_manager = new_content_manager(wanted.scripts);
   auto settings = new_engine_settings(wanted.user_agent);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.context.get(),
-                                            "user-content-manager", record->content_manager.get(), "settings",
+                                            "user-content-manager", entry->content_manager.get(), "settings",
                                             settings.get(), "is-controlled-by-automation",
                                             wanted.flags.controlled_by_automation ? TRUE : FALSE, nullptr));
   if (!view) {
-    if (record->tracks_data_store) contexts_.release(record->data_store);
+    if (entry->tracks_data_store) contexts_.release(entry->data_store);
     return std::unexpected("WebKitGTK made no web view");
   }
-  record->view = view;
-  record->handle.emplace(view, GTK_WIDGET(content));
+  entry->view = view;
+  entry->handle.emplace(view, GTK_WIDGET(content));
 
   // Each concern before anything is loaded; each keeps what it needs until
   // the view is destroyed.
@@ -79,49 +79,49 @@ std::expected<platform::WebViewId, std::string> WebViewFactory::create_webview(p
   if (wanted.flags.drag_drop) attach_file_drops(view, std::move(wanted.drag_handler));
   if (wanted.title_handler) attach_title_reports(view, std::move(wanted.title_handler));
   attach_scheme_handlers(view, std::move(wanted.schemes));
-  record->messages.emplace(record->content_manager.get(), view, std::move(wanted.message_handler));
+  entry->messages.emplace(entry->content_manager.get(), view, std::move(wanted.message_handler));
 
-  record->signals.connect(view, "destroy", on_webview_destroy, record.get());
+  entry->signals.connect(view, "destroy", on_webview_destroy, entry.get());
   // Only a driven view closes on it; elsewhere a page's window.close() keeps
   // the window open.
-  if (record->controlled_by_automation) {
-    record->signals.connect(view, "close", on_automation_close, record.get());
+  if (entry->controlled_by_automation) {
+    entry->signals.connect(view, "close", on_automation_close, entry.get());
   }
 
   gtk_box_pack_end(content, GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view));
   if (wanted.flags.focused) gtk_widget_grab_focus(GTK_WIDGET(view));
 
-  const platform::WebViewId id = record->id;
-  webviews_.emplace(id, std::move(record));
+  const platform::WebViewId id = entry->id;
+  webviews_.emplace(id, std::move(entry));
   if (wanted.url && *wanted.url != "about:blank") webkit_web_view_load_uri(view, wanted.url->c_str());
   return id;
 }
 
-WebViewRecord* WebViewFactory::find(platform::WebViewId id) {
+NativeWebViewEntry* WebViewFactory::find(platform::WebViewId id) {
   auto it = webviews_.find(id);
   return it == webviews_.end() ? nullptr : it->second.get();
 }
 
 WebKitWebView* WebViewFactory::automation_view() const {
-  for (const auto& [id, record] : webviews_) {
-    if (record->controlled_by_automation) return record->view;
+  for (const auto& [id, entry] : webviews_) {
+    if (entry->controlled_by_automation) return entry->view;
   }
   return nullptr;
 }
 
 // A session that ends closes its web view's window, as a browser's would.
 void WebViewFactory::on_automation_close(WebKitWebView*, gpointer data) {
-  auto* record = static_cast<WebViewRecord*>(data);
-  record->factory->close_window_(record->window);
+  auto* entry = static_cast<NativeWebViewEntry*>(data);
+  entry->factory->close_window_(entry->window);
 }
 
 void WebViewFactory::on_webview_destroy(GtkWidget*, gpointer data) {
-  auto* record = static_cast<WebViewRecord*>(data);
-  WebViewFactory* factory = record->factory;
-  auto owned = std::move(factory->webviews_.extract(record->id).mapped());
+  auto* entry = static_cast<NativeWebViewEntry*>(data);
+  WebViewFactory* factory = entry->factory;
+  auto owned = std::move(factory->webviews_.extract(entry->id).mapped());
   if (owned->tracks_data_store) factory->contexts_.release(owned->data_store);
-  // The record owns the connection being run; release it after this handler.
+  // The entry owns the connection being run; release it after this handler.
   delete_on_next_turn(std::move(owned));
 }
 

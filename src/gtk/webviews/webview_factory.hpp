@@ -23,7 +23,7 @@ namespace talvenor::gtk {
 class WebViewFactory;
 
 // One web view the factory made, until GTK destroys it.
-struct WebViewRecord {
+struct NativeWebViewEntry {
   platform::WebViewId id = 0;
   platform::WindowId window = 0;
   std::string label;
@@ -54,7 +54,7 @@ class WebViewFactory {
   // window is gone.
   std::expected<platform::WebViewId, std::string> create_webview(platform::WebViewSpec wanted,
                                                                  GtkBox* content);
-  WebViewRecord* find(platform::WebViewId id);
+  NativeWebViewEntry* find(platform::WebViewId id);
   // The web view a WebDriver session drives: the oldest one made for it.
   WebKitWebView* automation_view() const;
 
@@ -67,7 +67,7 @@ class WebViewFactory {
   platform::ShellRuntime& runtime_;
   std::function<void(platform::WindowId)> close_window_;
   platform::WebViewId next_webview_ = 1;
-  std::map<platform::WebViewId, std::unique_ptr<WebViewRecord>> webviews_;
+  std::map<platform::WebViewId, std::unique_ptr<NativeWebViewEntry>> webviews_;
 };
 
 }  // namespace talvenor::gtk

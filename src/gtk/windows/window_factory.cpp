@@ -20,13 +20,13 @@ std::expected<platform::WindowId, std::string> WindowFactory::create_window(
     const platform::WindowSpec& wanted) {
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!widget) return std::unexpected("GTK made no top-level window");
-  auto record = std::make_unique<WindowRecord>();
-  record->id = next_window_++;
-  record->window = GTK_WINDOW(widget);
-  record->factory = this;
+  auto entry = std::make_unique<NativeWindowEntry>();
+  entry->id = next_window_++;
+  entry->window = GTK_WINDOW(widget);
+  entry->factory = this;
   // The handle takes the size bounds and the flags GTK does not report back.
-  record->handle.emplace(record->window, wanted, launcher_);
-  GtkWindow* window = record->window;
+  entry->handle.emplace(entry->window, wanted, launcher_);
+  GtkWindow* window = entry->window;
 
   gtk_window_set_title(window, wanted.title.c_str());
   // A child window stays above its parent and goes with it.
@@ -62,55 +62,55 @@ std::expected<platform::WindowId, std::string> WindowFactory::create_window(
                  *wanted.theme == platform::Theme::dark ? TRUE : FALSE, nullptr);
   }
 
-  record->content = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(record->content));
-  gtk_widget_show(GTK_WIDGET(record->content));
-  menu_bar_.attach(record->id, window, record->content);
+  entry->content = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(entry->content));
+  gtk_widget_show(GTK_WIDGET(entry->content));
+  menu_bar_.attach(entry->id, window, entry->content);
 
   // The window's own theme, set above, is where its reports start from, not a
   // change; and they are connected before "destroy" below, so they stop first.
-  record->reports.emplace(window, desktop_theme(gtk_settings_get_default()),
-                          [this, id = record->id](const platform::WindowEvent& event) {
-                            if (observer_) observer_->on_window_event(id, event);
-                          });
-  record->signals.connect(window, "delete-event", on_delete_event, record.get());
-  record->signals.connect(window, "destroy", on_window_destroy, record.get());
+  entry->reports.emplace(window, desktop_theme(gtk_settings_get_default()),
+                         [this, id = entry->id](const platform::WindowEvent& event) {
+                           if (observer_) observer_->on_window_event(id, event);
+                         });
+  entry->signals.connect(window, "delete-event", on_delete_event, entry.get());
+  entry->signals.connect(window, "destroy", on_window_destroy, entry.get());
 
   // Last, once everything that shapes the frame is set: the frame is kept
   // inside the work area, or centred in it.
-  if (wanted.overflow_margin) record->handle->keep_inside_work_area(*wanted.overflow_margin, wanted.position);
-  if (!wanted.position && wanted.center) record->handle->center();
+  if (wanted.overflow_margin) entry->handle->keep_inside_work_area(*wanted.overflow_margin, wanted.position);
+  if (!wanted.position && wanted.center) entry->handle->center();
 
-  const platform::WindowId id = record->id;
+  const platform::WindowId id = entry->id;
   const bool visible = wanted.visible;
-  windows_.emplace(id, std::move(record));
+  windows_.emplace(id, std::move(entry));
   if (visible) gtk_window_present(window);
   return id;
 }
 
-WindowRecord* WindowFactory::find(platform::WindowId id) {
+NativeWindowEntry* WindowFactory::find(platform::WindowId id) {
   auto it = windows_.find(id);
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
 std::vector<GtkWindow*> WindowFactory::toplevels() const {
   std::vector<GtkWindow*> all;
-  for (const auto& [id, record] : windows_) all.push_back(record->window);
+  for (const auto& [id, entry] : windows_) all.push_back(entry->window);
   return all;
 }
 
 gboolean WindowFactory::on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
-  auto* record = static_cast<WindowRecord*>(data);
+  auto* entry = static_cast<NativeWindowEntry*>(data);
   // The shell decides whether and when the window goes.
-  if (record->factory->observer_) record->factory->observer_->on_close_requested(record->id);
+  if (entry->factory->observer_) entry->factory->observer_->on_close_requested(entry->id);
   return TRUE;
 }
 
 void WindowFactory::on_window_destroy(GtkWidget*, gpointer data) {
-  auto* record = static_cast<WindowRecord*>(data);
-  WindowFactory* factory = record->factory;
-  const platform::WindowId id = record->id;
-  // The record owns the connection being run; release it after this handler.
+  auto* entry = static_cast<NativeWindowEntry*>(data);
+  WindowFactory* factory = entry->factory;
+  const platform::WindowId id = entry->id;
+  // The entry owns the connection being run; release it after this handler.
   delete_on_next_turn(std::move(factory->windows_.extract(id).mapped()));
   if (factory->observer_) factory->observer_->on_window_destroyed(id);
 }
@@ -121,7 +121,7 @@ void WindowFactory::on_theme_setting(GObject* settings, GParamSpec*, gpointer da
   const platform::Theme theme = desktop_theme(GTK_SETTINGS(settings));
   // A report may end up closing windows: walk the ids, not the map.
   std::vector<platform::WindowId> ids;
-  for (const auto& [id, record] : factory->windows_) ids.push_back(id);
+  for (const auto& [id, entry] : factory->windows_) ids.push_back(id);
   for (platform::WindowId id : ids) {
     if (auto it = factory->windows_.find(id); it != factory->windows_.end()) {
       it->second->reports->theme_is(theme);

@@ -21,7 +21,7 @@ namespace talvenor::gtk {
 class WindowFactory;
 
 // One top-level window the factory made, until GTK destroys it.
-struct WindowRecord {
+struct NativeWindowEntry {
   platform::WindowId id = 0;
   GtkWindow* window = nullptr;  // owned by GTK's toplevel list until destroyed
   GtkBox* content = nullptr;    // where the window's web views go
@@ -43,7 +43,7 @@ class WindowFactory {
   WindowFactory& operator=(const WindowFactory&) = delete;
 
   std::expected<platform::WindowId, std::string> create_window(const platform::WindowSpec& wanted);
-  WindowRecord* find(platform::WindowId id);
+  NativeWindowEntry* find(platform::WindowId id);
   // The open windows, oldest first.
   std::vector<GtkWindow*> toplevels() const;
 
@@ -56,7 +56,7 @@ class WindowFactory {
   GtkMenuBarHost& menu_bar_;
   platform::LoopObserver* const& observer_;
   platform::WindowId next_window_ = 1;
-  std::map<platform::WindowId, std::unique_ptr<WindowRecord>> windows_;
+  std::map<platform::WindowId, std::unique_ptr<NativeWindowEntry>> windows_;
   SignalConnections settings_signals_;  // declared last: disconnected before the windows go
 };
 
