@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gtk/desktop/session_bus.hpp"
+#include "gtk/glib/glib_ptr.hpp"
 
 namespace talvenor::gtk {
 namespace {
@@ -24,11 +25,7 @@ std::string object_path_for(const std::string& application_id) {
   return path + "/launcher";
 }
 
-std::string error_text(GError* error) {
-  std::string text = error ? error->message : "unknown error";
-  if (error) g_error_free(error);
-  return text;
-}
+std::string error_text(const GErrorPtr& error) { return error ? error->message : "unknown error"; }
 
 }  // namespace
 
@@ -63,23 +60,20 @@ std::expected<void, std::string> LauncherEntry::set_progress(const platform::Pro
 
 std::expected<void, std::string> LauncherEntry::announce(GVariant* properties) {
   // Taken before any failure so that the floating value is always freed.
-  GVariant* parameters = g_variant_ref_sink(g_variant_new("(s@a{sv})", application_uri_.c_str(), properties));
-  auto sent = [&]() -> std::expected<void, std::string> {
-    if (!bus_) {
-      if (!session_bus_present()) return std::unexpected(std::string(no_bus_error));
-      GError* error = nullptr;
-      bus_ = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-      if (!bus_) return std::unexpected(error_text(error));
-    }
-    GError* error = nullptr;
-    if (!g_dbus_connection_emit_signal(bus_.get(), nullptr, object_path_.c_str(), entry_interface, "Update",
-                                       parameters, &error)) {
-      return std::unexpected(error_text(error));
-    }
-    return {};
-  }();
-  g_variant_unref(parameters);
-  return sent;
+  const GVariantPtr parameters(
+      g_variant_ref_sink(g_variant_new("(s@a{sv})", application_uri_.c_str(), properties)));
+  if (!bus_) {
+    if (!session_bus_present()) return std::unexpected(std::string(no_bus_error));
+    GErrorPtr error;
+    bus_ = GObjectPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out(error)));
+    if (!bus_) return std::unexpected(error_text(error));
+  }
+  GErrorPtr error;
+  if (!g_dbus_connection_emit_signal(bus_.get(), nullptr, object_path_.c_str(), entry_interface, "Update",
+                                     parameters.get(), out(error))) {
+    return std::unexpected(error_text(error));
+  }
+  return {};
 }
 
 }  // namespace talvenor::gtk

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "gtk/glib/glib_ptr.hpp"
+
 namespace talvenor::gtk {
 
 GObjectPtr<GdkPixbuf> pixbuf_from_rgba(std::span<const std::uint8_t> rgba, std::uint32_t width,
@@ -12,11 +14,10 @@ GObjectPtr<GdkPixbuf> pixbuf_from_rgba(std::span<const std::uint8_t> rgba, std::
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   if (rgba.size() / row != height || rgba.size() % row != 0) return {};
   // The bytes are copied: the caller's buffer may go before the window does.
-  GBytes* pixels = g_bytes_new(rgba.data(), rgba.size());
-  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(
-      pixels, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(width), static_cast<int>(height), static_cast<int>(row)));
-  g_bytes_unref(pixels);
-  return pixbuf;
+  const GBytesPtr pixels(g_bytes_new(rgba.data(), rgba.size()));
+  return GObjectPtr<GdkPixbuf>::adopt(
+      gdk_pixbuf_new_from_bytes(pixels.get(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(width),
+                                static_cast<int>(height), static_cast<int>(row)));
 }
 
 }  // namespace talvenor::gtk

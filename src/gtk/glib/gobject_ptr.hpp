@@ -3,6 +3,7 @@
 #include <glib-object.h>
 
 #include <utility>
+#include <vector>
 
 namespace talvenor::gtk {
 
@@ -39,9 +40,15 @@ class GObjectPtr {
   T* object_ = nullptr;
 };
 
-// Frees a g_malloc'ed value.
-struct GFreeDeleter {
-  void operator()(void* p) const { g_free(p); }
-};
+// A reference to each GObject in a list: they stay alive while the caller
+// works through them, whatever that destroys on the way.
+template <class T>
+std::vector<GObjectPtr<T>> retain_each(const GList* list) {
+  std::vector<GObjectPtr<T>> held;
+  for (const GList* item = list; item; item = item->next) {
+    held.push_back(GObjectPtr<T>::retain(static_cast<T*>(item->data)));
+  }
+  return held;
+}
 
 }  // namespace talvenor::gtk

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gtk/glib/glib_ptr.hpp"
 #include "gtk/menus/gtk_menu_image.hpp"
 
 namespace talvenor::gtk {
@@ -34,9 +35,8 @@ void show_application_icon(GtkAboutDialog* about, GtkWindow* parent) {
     gtk_about_dialog_set_logo(about, icon);
     return;
   }
-  if (GList* icons = gtk_window_get_default_icon_list()) {
+  if (const GListPtr icons{gtk_window_get_default_icon_list()}) {
     gtk_about_dialog_set_logo(about, GDK_PIXBUF(icons->data));
-    g_list_free(icons);
     return;
   }
   gtk_about_dialog_set_logo_icon_name(about, "application-x-executable");

@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "gtk/glib/gobject_ptr.hpp"
+#include "gtk/glib/object_data.hpp"
+#include "gtk/glib/signal_connection.hpp"
+#include "gtk/glib/toolkit_ptrs.hpp"
 #include "gtk/menus/gtk_key_routing.hpp"
 #include "gtk/menus/gtk_menu_view.hpp"
 #include "gtk/menus/gtk_stock_actions.hpp"
-#include "gtk/glib/signal_connection.hpp"
 #include "gtk/windows/whole_pixels.hpp"
 #include "presentation/menus/menu_activation.hpp"
 
@@ -18,20 +20,15 @@ namespace {
 // Marks the window list's items, which are made afresh each time the menu opens.
 constexpr const char* window_item_key = "talvenor-listed-window";
 
-struct EventDeleter {
-  void operator()(GdkEvent* event) const { gdk_event_free(event); }
-};
-using EventPtr = std::unique_ptr<GdkEvent, EventDeleter>;
-
 // GTK takes the pointer and keyboard for a pop-up menu, and finds the
 // pointer, from the event that opened it. A page asks from a task, outside
 // any event, so the pop-up gets one made for it: a press of no button in the
 // window, by the seat's pointer, now. Without it GTK warns, and at the
 // pointer it has no window to place the menu against and shows nothing.
-EventPtr popup_trigger(GtkWindow* window, GdkWindow* surface) {
-  if (GdkEvent* current = gtk_get_current_event()) return EventPtr(current);
+GdkEventPtr popup_trigger(GtkWindow* window, GdkWindow* surface) {
+  if (GdkEvent* current = gtk_get_current_event()) return GdkEventPtr(current);
   GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window)));
-  EventPtr event(gdk_event_new(GDK_BUTTON_PRESS));
+  GdkEventPtr event(gdk_event_new(GDK_BUTTON_PRESS));
   event->button.window = GDK_WINDOW(g_object_ref(surface));
   event->button.send_event = TRUE;
   event->button.time = GDK_CURRENT_TIME;
@@ -157,11 +154,11 @@ std::expected<void, std::string> GtkMenuBarHost::popup(platform::WindowId window
   // Shortcuts are shown beside the items but bound only by the menu bar. The
   // items' labels refer to the group until they go, which may be after this
   // record: the menu keeps the group.
-  GtkAccelGroup* accelerators = gtk_accel_group_new();
-  g_object_set_data_full(G_OBJECT(record->popup), "talvenor-popup-accelerators", accelerators, g_object_unref);
+  GtkAccelGroup* accelerators = keep_with(record->popup, "talvenor-popup-accelerators",
+                                          GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new()));
   record->popup_view = std::make_unique<MenuView>(menu, GTK_MENU_SHELL(record->popup), accelerators,
                                                   record->handlers);
-  const EventPtr trigger = popup_trigger(record->window, surface);
+  const GdkEventPtr trigger = popup_trigger(record->window, surface);
   if (at) {
     const double scale = at->physical ? gtk_widget_get_scale_factor(GTK_WIDGET(record->window)) : 1.0;
     const GdkRectangle point{whole_pixels(at->x / scale), whole_pixels(at->y / scale), 1, 1};
@@ -210,12 +207,11 @@ void GtkMenuBarHost::on_windows_menu_show(GtkWidget* submenu, gpointer data) {
 // brings it forward.
 void GtkMenuBarHost::list_windows(GtkMenu* submenu, WindowMenu& menu) {
   menu.window_list.disconnect_all();
-  GList* children = gtk_container_get_children(GTK_CONTAINER(submenu));
-  for (GList* child = children; child; child = child->next) {
+  const GListPtr children(gtk_container_get_children(GTK_CONTAINER(submenu)));
+  for (GList* child = children.get(); child; child = child->next) {
     if (g_object_get_data(G_OBJECT(child->data), window_item_key))
       gtk_widget_destroy(GTK_WIDGET(child->data));
   }
-  g_list_free(children);
   if (windows_.empty()) return;
 
   const auto add = [&](GtkWidget* item, GtkWindow* listed) {

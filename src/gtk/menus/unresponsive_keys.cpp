@@ -4,6 +4,10 @@
 #include <memory>
 #include <utility>
 
+#include "gtk/glib/glib_ptr.hpp"
+#include "gtk/glib/main_loop_tasks.hpp"
+#include "gtk/glib/object_data.hpp"
+
 namespace talvenor::gtk {
 namespace {
 
@@ -35,8 +39,7 @@ UnresponsiveKeys& UnresponsiveKeys::attach(GtkWindow* window) {
   std::unique_ptr<UnresponsiveKeys> keys(new UnresponsiveKeys(window));
   UnresponsiveKeys& attached = *keys;
   // The window owns it from here on, until it is finalised.
-  g_object_set_data_full(G_OBJECT(window), keys_key, keys.release(),
-                         [](gpointer owned) { delete static_cast<UnresponsiveKeys*>(owned); });
+  keep_with(window, keys_key, std::move(keys));
   return attached;
 }
 
@@ -63,25 +66,25 @@ void UnresponsiveKeys::handed_to_page(WebKitWebView* view, GdkEventKey* event) {
         if (const auto keys = deadline->keys.lock()) (*keys)->deadline_passed(deadline->watch);
         return G_SOURCE_REMOVE;
       },
-      new Deadline{self_, id}, [](gpointer data) { delete static_cast<Deadline*>(data); });
+      hand_to_callback(std::make_unique<Deadline>(Deadline{self_, id})),
+      [](gpointer data) { take_from_callback<Deadline>(data); });
   watches_.emplace(
-      id, Watch{std::unique_ptr<GdkEvent, EventFree>(gdk_event_copy(reinterpret_cast<GdkEvent*>(event))),
+      id, Watch{GdkEventPtr(gdk_event_copy(reinterpret_cast<GdkEvent*>(event))),
                 GObjectPtr<WebKitWebView>::retain(view), timer});
   // Runs after the press in the page's thread, or not at all while a script
   // holds that thread.
   webkit_web_view_evaluate_javascript(
       view, "0", -1, nullptr, nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        const std::unique_ptr<Ping> ping(static_cast<Ping*>(data));
-        GError* error = nullptr;
+        const auto ping = take_from_callback<Ping>(data);
+        GErrorPtr failure;
         const auto value = GObjectPtr<JSCValue>::adopt(
-            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error));
-        const std::unique_ptr<GError, decltype(&g_error_free)> failure(error, g_error_free);
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, out(failure)));
         // A failed run is no answer: the press waits for its deadline.
         if (failure) return;
         if (const auto keys = ping->keys.lock()) (*keys)->answered(WEBKIT_WEB_VIEW(source), ping->watch);
       },
-      new Ping{self_, id});
+      hand_to_callback(std::make_unique<Ping>(Ping{self_, id})));
 }
 
 void UnresponsiveKeys::answered(WebKitWebView* view, std::uint64_t watch) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gtk/glib/gobject_ptr.hpp"
+#include "gtk/glib/toolkit_ptrs.hpp"
 
 namespace talvenor::gtk {
 
@@ -46,12 +47,9 @@ class UnresponsiveKeys {
   bool handed_back(const GdkEventKey* event);
 
  private:
-  struct EventFree {
-    void operator()(GdkEvent* event) const { gdk_event_free(event); }
-  };
   // One press handed to a page and not yet answered.
   struct Watch {
-    std::unique_ptr<GdkEvent, EventFree> copy;
+    GdkEventPtr copy;
     GObjectPtr<WebKitWebView> view;
     guint timer;
   };

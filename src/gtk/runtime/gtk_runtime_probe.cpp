@@ -3,18 +3,18 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "gtk/glib/glib_ptr.hpp"
+
 namespace talvenor::gtk {
 namespace {
 
 GtkWindow* toplevel_titled(std::string_view title) {
-  GList* toplevels = gtk_window_list_toplevels();
-  GtkWindow* found = nullptr;
-  for (GList* item = toplevels; item && !found; item = item->next) {
+  const GListPtr toplevels(gtk_window_list_toplevels());
+  for (GList* item = toplevels.get(); item; item = item->next) {
     const char* text = gtk_window_get_title(GTK_WINDOW(item->data));
-    if (text && title == text) found = GTK_WINDOW(item->data);
+    if (text && title == text) return GTK_WINDOW(item->data);
   }
-  g_list_free(toplevels);
-  return found;
+  return nullptr;
 }
 
 }  // namespace

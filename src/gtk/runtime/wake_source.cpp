@@ -25,23 +25,20 @@ GSourceFuncs wake_funcs = {
 
 WakeSource::WakeSource(int priority, std::function<void()> on_wake)
     : on_wake_(std::move(on_wake)), source_(g_source_new(&wake_funcs, sizeof(GSource))) {
-  g_source_set_priority(source_, priority);
-  g_source_set_name(source_, "talvenor main-thread queue");
+  g_source_set_priority(source_.get(), priority);
+  g_source_set_name(source_.get(), "talvenor main-thread queue");
   // A callback that runs a nested loop still lets later wakes through.
-  g_source_set_can_recurse(source_, TRUE);
+  g_source_set_can_recurse(source_.get(), TRUE);
   g_source_set_callback(
-      source_,
+      source_.get(),
       [](gpointer self) -> gboolean {
         static_cast<WakeSource*>(self)->on_wake_();
         return G_SOURCE_CONTINUE;
       },
       this, nullptr);
-  g_source_attach(source_, nullptr);
+  g_source_attach(source_.get(), nullptr);
 }
 
-WakeSource::~WakeSource() {
-  g_source_destroy(source_);
-  g_source_unref(source_);
-}
+WakeSource::~WakeSource() { g_source_destroy(source_.get()); }
 
 }  // namespace talvenor::gtk

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "gtk/glib/glib_ptr.hpp"
+
 namespace talvenor::gtk {
 
 // Runs a callback on the main loop's thread after wake() is called from any
@@ -19,11 +21,11 @@ class WakeSource {
   WakeSource& operator=(const WakeSource&) = delete;
 
   // Safe on any thread.
-  void wake() { g_source_set_ready_time(source_, 0); }
+  void wake() { g_source_set_ready_time(source_.get(), 0); }
 
  private:
   std::function<void()> on_wake_;
-  GSource* source_;
+  GSourcePtr source_;
 };
 
 }  // namespace talvenor::gtk

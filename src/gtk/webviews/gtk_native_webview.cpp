@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "gtk/glib/glib_ptr.hpp"
 #include "gtk/glib/gobject_ptr.hpp"
+#include "gtk/glib/main_loop_tasks.hpp"
+#include "gtk/glib/object_data.hpp"
 #include "gtk/windows/whole_pixels.hpp"
 #include "gtk/x11/x11_window_geometry.hpp"
 
@@ -15,6 +18,7 @@ namespace talvenor::gtk {
 namespace {
 
 constexpr std::string_view closed_error = "the web view is closed";
+constexpr const char* print_run_key = "talvenor-print-run";
 
 // A completion told exactly once: with the outcome, or, when the operation is
 // dropped unfinished, with the reason.
@@ -42,7 +46,7 @@ struct PrintJob {
 };
 
 // A print the user chose in the dialog, until the engine has printed it or
-// failed to; the operation owns it.
+// failed to; the operation keeps it.
 struct PrintRun {
   explicit PrintRun(PendingCompletion& from) : completion(std::move(from)) {}
   PendingCompletion completion;
@@ -60,7 +64,6 @@ struct PrintRun {
       run->completion.tell({});
     }
   }
-  static void release(gpointer data, GClosure*) { delete static_cast<PrintRun*>(data); }
 };
 
 // The print dialog the engine opens for a view, cancelled if the view goes
@@ -71,9 +74,8 @@ struct PrintRun {
 class PrintDialogWatch {
  public:
   PrintDialogWatch(WebKitWebView* view, GtkWindow* parent) : view_(view), parent_(parent) {
-    GList* toplevels = gtk_window_list_toplevels();
-    for (GList* item = toplevels; item; item = item->next) before_.push_back(item->data);
-    g_list_free(toplevels);
+    const GListPtr toplevels(gtk_window_list_toplevels());
+    for (GList* item = toplevels.get(); item; item = item->next) before_.push_back(item->data);
     handler_ = g_signal_connect(view, "destroy", G_CALLBACK(on_view_destroyed), this);
   }
   PrintDialogWatch(const PrintDialogWatch&) = delete;
@@ -85,17 +87,16 @@ class PrintDialogWatch {
  private:
   static void on_view_destroyed(GtkWidget*, gpointer data) {
     auto* self = static_cast<PrintDialogWatch*>(data);
-    GList* toplevels = gtk_window_list_toplevels();
-    g_list_foreach(toplevels, [](gpointer window, gpointer) { g_object_ref(window); }, nullptr);
-    for (GList* item = toplevels; item; item = item->next) {
-      if (!GTK_IS_DIALOG(item->data) || std::ranges::find(self->before_, item->data) != self->before_.end()) continue;
-      GtkWindow* dialog = GTK_WINDOW(item->data);
+    const GListPtr toplevels(gtk_window_list_toplevels());
+    // Held while answering: an answer may destroy the dialog or others.
+    for (const auto& window : retain_each<GtkWindow>(toplevels.get())) {
+      GtkWindow* dialog = window.get();
+      if (!GTK_IS_DIALOG(dialog) || std::ranges::find(self->before_, dialog) != self->before_.end()) continue;
       GtkWindow* parent = gtk_window_get_transient_for(dialog);
       if (gtk_window_get_modal(dialog) && (parent == self->parent_ || parent == nullptr)) {
         gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
       }
     }
-    g_list_free_full(toplevels, g_object_unref);
   }
 
   WebKitWebView* view_;
@@ -104,39 +105,34 @@ class PrintDialogWatch {
   gulong handler_ = 0;
 };
 
-gboolean run_print_dialog(gpointer data) {
-  auto* job = static_cast<PrintJob*>(data);
-  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(job->view.get()));
+void run_print_dialog(PrintJob& job) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(job.view.get()));
   if (!GTK_IS_WINDOW(toplevel)) {
-    job->completion.tell(std::unexpected(std::string(closed_error)));
-    return G_SOURCE_REMOVE;
+    job.completion.tell(std::unexpected(std::string(closed_error)));
+    return;
   }
-  auto operation = GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(job->view.get()));
+  auto operation = GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(job.view.get()));
   // The answer waits for the pages to be printed, so that a print that fails
   // is not reported as done. The engine holds the operation while it prints.
-  auto* run = new PrintRun(job->completion);
+  PrintRun* run = keep_with(operation.get(), print_run_key, std::make_unique<PrintRun>(job.completion));
   g_signal_connect(operation.get(), "failed", G_CALLBACK(PrintRun::on_failed), run);
-  g_signal_connect_data(operation.get(), "finished", G_CALLBACK(PrintRun::on_finished), run, PrintRun::release,
-                        GConnectFlags{});
+  g_signal_connect(operation.get(), "finished", G_CALLBACK(PrintRun::on_finished), run);
   // Runs the dialog's own loop until it is closed.
-  const PrintDialogWatch watch(job->view.get(), GTK_WINDOW(toplevel));
+  const PrintDialogWatch watch(job.view.get(), GTK_WINDOW(toplevel));
   if (webkit_print_operation_run_dialog(operation.get(), GTK_WINDOW(toplevel)) ==
       WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
     run->completion.tell({});
   }
-  return G_SOURCE_REMOVE;
 }
 
 void on_data_cleared(GObject* manager, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<PendingCompletion> completion(static_cast<PendingCompletion*>(data));
-  GError* error = nullptr;
-  if (webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, &error)) {
+  const auto completion = take_from_callback<PendingCompletion>(data);
+  GErrorPtr error;
+  if (webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, out(error))) {
     completion->tell({});
     return;
   }
-  std::string reason = error ? error->message : "the data could not be cleared";
-  if (error) g_error_free(error);
-  completion->tell(std::unexpected(std::move(reason)));
+  completion->tell(std::unexpected(std::string(error ? error->message : "the data could not be cleared")));
 }
 
 }  // namespace
@@ -260,9 +256,9 @@ void GtkNativeWebView::print(platform::Completion done) {
   // The dialog runs a loop of its own until it is closed: started from a
   // fresh idle source, not inside the task that asked for it, so that the
   // tasks queued behind that one are not held up.
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_print_dialog,
-                  new PrintJob{GObjectPtr<WebKitWebView>::retain(view_), PendingCompletion(std::move(done))},
-                  [](gpointer job) { delete static_cast<PrintJob*>(job); });
+  run_on_next_turn(G_PRIORITY_DEFAULT,
+                   [job = PrintJob{GObjectPtr<WebKitWebView>::retain(view_),
+                                   PendingCompletion(std::move(done))}]() mutable { run_print_dialog(job); });
 }
 
 void GtkNativeWebView::clear_browsing_data(platform::Completion done) {
@@ -273,7 +269,7 @@ void GtkNativeWebView::clear_browsing_data(platform::Completion done) {
   WebKitWebsiteDataManager* manager = webkit_web_view_get_website_data_manager(view_);
   // A time span of 0 takes the data of every age.
   webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, on_data_cleared,
-                                    new PendingCompletion(std::move(done)));
+                                    hand_to_callback(std::make_unique<PendingCompletion>(std::move(done))));
 }
 
 }  // namespace talvenor::gtk

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "gtk/glib/glib_ptr.hpp"
 #include "gtk/glib/gobject_ptr.hpp"
 
 namespace talvenor::gtk {
@@ -48,13 +49,9 @@ struct PendingRequest {
 
 void finish(WebKitURISchemeRequest* request, platform::SchemeResponse response) {
   // The stream reads the body where it is, without a copy.
-  auto* body = new std::vector<std::uint8_t>(std::move(response.body));
-  const auto size = static_cast<gint64>(body->size());
-  GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); },
-      body);
-  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
+  const auto size = static_cast<gint64>(response.body.size());
+  const GBytesPtr bytes = bytes_taking(std::move(response.body));
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto reply = GObjectPtr<WebKitURISchemeResponse>::adopt(
       webkit_uri_scheme_response_new(stream.get(), size));
   webkit_uri_scheme_response_set_status(reply.get(), static_cast<guint>(response.status), nullptr);

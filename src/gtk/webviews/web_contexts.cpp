@@ -3,13 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "gtk/glib/glib_ptr.hpp"
 #include "gtk/webviews/web_process_cache.hpp"
 
 namespace talvenor::gtk {
 namespace {
 
 std::string in_folder(const char* base, const std::string& name) {
-  std::unique_ptr<gchar, GFreeDeleter> path(g_build_filename(base, name.c_str(), nullptr));
+  const GCharPtr path(g_build_filename(base, name.c_str(), nullptr));
   return path.get();
 }
 

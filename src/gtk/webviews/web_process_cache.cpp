@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "gtk/glib/gobject_ptr.hpp"
+#include "gtk/glib/glib_ptr.hpp"
 
 namespace talvenor::gtk {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 constexpr const char* variable = "XDG_CACHE_HOME";
 
 std::string built(const char* first, const char* second) {
-  std::unique_ptr<gchar, GFreeDeleter> path(g_build_filename(first, second, nullptr));
+  const GCharPtr path(g_build_filename(first, second, nullptr));
   return path.get();
 }
 

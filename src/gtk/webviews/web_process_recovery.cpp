@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "gtk/glib/object_data.hpp"
 #include "gtk/glib/signal_connection.hpp"
 #include "presentation/webview_behaviours/page_loss_policy.hpp"
 
@@ -26,7 +27,6 @@ class WebProcessRecovery {
     signals_.connect(view_, "web-process-terminated", on_terminated, this);
     signals_.connect(view_, "load-changed", on_load_changed, this);
     signals_.connect(view_, "map", on_map, this);
-    signals_.connect(view_, "destroy", on_destroy, this);
   }
   WebProcessRecovery(const WebProcessRecovery&) = delete;
   WebProcessRecovery& operator=(const WebProcessRecovery&) = delete;
@@ -61,10 +61,6 @@ class WebProcessRecovery {
   static void on_map(GtkWidget*, gpointer data) {
     auto* self = static_cast<WebProcessRecovery*>(data);
     if (self->reload_wanted_) self->reload_soon();
-  }
-
-  static void on_destroy(GtkWidget* view, gpointer) {
-    g_object_set_data(G_OBJECT(view), recovery_key, nullptr);
   }
 
   // On a later turn of the loop: the engine is still reporting the end.
@@ -104,11 +100,9 @@ class WebProcessRecovery {
 
 }  // namespace
 
-void recover_lost_pages(WebKitWebView* view, std::string label) {
-  auto recovery = std::make_unique<WebProcessRecovery>(view, std::move(label));
+void attach_page_recovery(WebKitWebView* view, std::string label) {
   // The view owns it from here on, until it is destroyed.
-  g_object_set_data_full(G_OBJECT(view), recovery_key, recovery.release(),
-                         [](gpointer owned) { delete static_cast<WebProcessRecovery*>(owned); });
+  keep_until_destroyed(view, recovery_key, std::make_unique<WebProcessRecovery>(view, std::move(label)));
 }
 
 }  // namespace talvenor::gtk

@@ -14,6 +14,6 @@ namespace talvenor::gtk {
 // storage). A page that ends its process again soon after is left as it is,
 // and standard error says so once; `label` names the web view there. What
 // this keeps lives until the view is destroyed.
-void recover_lost_pages(WebKitWebView* view, std::string label);
+void attach_page_recovery(WebKitWebView* view, std::string label);
 
 }  // namespace talvenor::gtk

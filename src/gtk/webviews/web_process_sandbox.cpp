@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "gtk/glib/glib_ptr.hpp"
 #include "gtk/glib/gobject_ptr.hpp"
 
 namespace talvenor::gtk {
@@ -22,10 +23,6 @@ constexpr const char* engine_bubblewrap = "/usr/bin/bwrap";
 // The engine's own switch: set to anything but "0", it keeps the sandbox off
 // whatever the program asks.
 constexpr const char* engine_opt_out = "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS";
-
-struct GErrorDeleter {
-  void operator()(GError* error) const { g_error_free(error); }
-};
 
 std::string first_line(const char* path) {
   std::ifstream file(path);
@@ -93,12 +90,11 @@ WebProcessSandbox::WebProcessSandbox() {
     return;
   }
   // New namespaces of every kind, as the engine makes for each web process.
-  GError* error = nullptr;
+  GErrorPtr error;
   trial_ = GObjectPtr<GSubprocess>::adopt(g_subprocess_new(
       static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
-      &error, engine_bubblewrap, "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--proc",
+      out(error), engine_bubblewrap, "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--proc",
       "/proc", "--dev", "/dev", "true", nullptr));
-  std::unique_ptr<GError, GErrorDeleter> error_owner(error);
   if (!trial_) {
     refusal_ = std::string("bubblewrap cannot be started: ") + error->message;
     settled_ = true;
@@ -108,15 +104,14 @@ WebProcessSandbox::WebProcessSandbox() {
 void WebProcessSandbox::settle() {
   settled_ = true;
   GObjectPtr<GSubprocess> trial = std::move(trial_);
-  gchar* said = nullptr;
-  GError* error = nullptr;
-  const gboolean ended = g_subprocess_communicate_utf8(trial.get(), nullptr, nullptr, nullptr, &said, &error);
-  std::unique_ptr<gchar, GFreeDeleter> said_owner(said);
-  std::unique_ptr<GError, GErrorDeleter> error_owner(error);
+  GCharPtr said;
+  GErrorPtr error;
+  const gboolean ended =
+      g_subprocess_communicate_utf8(trial.get(), nullptr, nullptr, nullptr, out(said), out(error));
   if (!ended) {
     refusal_ = std::string("bubblewrap's try could not be read: ") + error->message;
   } else if (!g_subprocess_get_successful(trial.get())) {
-    refusal_ = bubblewrap_refusal(said ? g_strstrip(said) : nullptr);
+    refusal_ = bubblewrap_refusal(said ? g_strstrip(said.get()) : nullptr);
   }
 }
 

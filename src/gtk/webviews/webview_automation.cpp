@@ -1,6 +1,6 @@
 #include "gtk/webviews/webview_automation.hpp"
 
-#include <memory>
+#include "gtk/glib/toolkit_ptrs.hpp"
 
 namespace talvenor::gtk {
 
@@ -13,8 +13,7 @@ void WebViewAutomation::allow_on(WebKitWebContext* context) {
 void WebViewAutomation::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                               gpointer self) {
   auto* automation = static_cast<WebViewAutomation*>(self);
-  std::unique_ptr<WebKitApplicationInfo, decltype(&webkit_application_info_unref)> info(
-      webkit_application_info_new(), webkit_application_info_unref);
+  const WebKitApplicationInfoPtr info(webkit_application_info_new());
   webkit_application_info_set_name(info.get(), automation->identity_.name.c_str());
   webkit_application_info_set_version(info.get(), automation->identity_.major, automation->identity_.minor,
                                       automation->identity_.patch);

@@ -8,8 +8,9 @@
 
 #include "gtk/desktop/gdk_monitors.hpp"
 #include "gtk/desktop/gdk_pointer.hpp"
-#include "gtk/windows/gtk_window_reports.hpp"
 #include "gtk/desktop/rgba_pixbuf.hpp"
+#include "gtk/glib/toolkit_ptrs.hpp"
+#include "gtk/windows/gtk_window_reports.hpp"
 #include "gtk/windows/whole_pixels.hpp"
 #include "gtk/x11/x11_monitor_geometry.hpp"
 #include "gtk/x11/x11_window_geometry.hpp"
@@ -258,9 +259,8 @@ std::expected<void, std::string> GtkNativeWindow::set_flag(platform::WindowFlag 
     case platform::WindowFlag::ignore_cursor_events:
       if (on) {
         // An empty input shape: every press and motion goes to what is below.
-        cairo_region_t* nowhere = cairo_region_create();
-        gtk_widget_input_shape_combine_region(GTK_WIDGET(window_), nowhere);
-        cairo_region_destroy(nowhere);
+        const CairoRegionPtr nowhere(cairo_region_create());
+        gtk_widget_input_shape_combine_region(GTK_WIDGET(window_), nowhere.get());
       } else {
         gtk_widget_input_shape_combine_region(GTK_WIDGET(window_), nullptr);
       }

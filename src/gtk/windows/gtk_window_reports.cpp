@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "gtk/glib/gobject_ptr.hpp"
+#include "gtk/glib/glib_ptr.hpp"
 #include "gtk/x11/x11_window_geometry.hpp"
 
 namespace talvenor::gtk {
@@ -26,7 +26,7 @@ platform::Theme desktop_theme(GtkSettings* settings) {
   gchar* name = nullptr;
   g_object_get(settings, "gtk-application-prefer-dark-theme", &prefers_dark, "gtk-theme-name", &name,
                nullptr);
-  const std::unique_ptr<gchar, GFreeDeleter> owned(name);
+  const GCharPtr owned(name);
   const std::string_view theme_name = name ? name : "";
   // Dark variants are named "Theme-dark", or "Theme:dark" as GTK_THEME spells them.
   const bool dark = prefers_dark || ends_with_ignoring_case(theme_name, "-dark") ||
