@@ -36,6 +36,17 @@ GTK_FILE_CHOOSER_TYPING = re.escape("gtk_widget_event: assertion 'WIDGET_REALIZE
 # keyboard of no seat in GTK's own start-up and in WebKit's web process; a
 # bare GTK window with a WebKitGTK view there prints the same.
 GDK_NO_SEAT = re.escape("gdk_seat_get_keyboard: assertion 'GDK_IS_SEAT (seat)' failed")
+# GDK under Wayland in a sandboxed process asks the desktop portal for its
+# settings; the engine's sandbox makes the web process such a process, and a
+# headless Weston with no session bus has no portal. The line is the web
+# process's (its pid is 2 in the sandbox's own pid namespace), not ours.
+GDK_NO_SETTINGS_PORTAL = re.escape("Settings portal not found: ")
+# GLib in the engine's sandboxed web process, on a session bus with no
+# desktop portal (a private dbus-daemon, as the single-instance tests start):
+# with the sandbox switched off the same runs print nothing. Only the web
+# process's line is allowed; our code does not run there.
+SANDBOXED_WITHOUT_PORTAL = (r"^\(WebKitWebProcess:\d+\): GLib-GObject-CRITICAL \*\*: [\d:.]+: "
+                            + re.escape("g_object_ref: assertion 'G_IS_OBJECT (object)' failed") + "$")
 
 
 def toolkit_complaints(text, allowed=()):

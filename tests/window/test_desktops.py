@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import GDK_NO_SEAT, Display, PageServer, Shell, cleanup, wait_for, wait_report
+from harness import GDK_NO_SEAT, GDK_NO_SETTINGS_PORTAL, Display, PageServer, Shell, cleanup, wait_for, wait_report
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
@@ -61,7 +61,7 @@ class Wayland(unittest.TestCase):
         # and the application id the compositor matches to the desktop entry.
         with PageServer({"/": PROBE_PAGE}, port=E2E_PORT) as server, Weston() as weston, \
                 Shell(E2E_BINARY, weston, extra_env={"WAYLAND_DEBUG": "client"},
-                      allowed_complaints=[GDK_NO_SEAT]) as shell:
+                      allowed_complaints=[GDK_NO_SEAT, GDK_NO_SETTINGS_PORTAL]) as shell:
             report = wait_report(server, timeout=40, loaded="yes")
             self.assertEqual(report["answer"], [REFUSAL])
             self.assertEqual(report["ratio"], ["1"])

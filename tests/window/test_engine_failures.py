@@ -85,33 +85,29 @@ def page(title):
 
 
 class NewestLoadSteps(Steps):
-    """Hands a window's steps to the newest load of its page only. The request
-    of a page whose web process was killed may still wait at the server, and a
-    step handed to it would be lost."""
+    """Hands each step to the load of its window's page that was newest when
+    the test gave it. The request of a page whose web process was killed may
+    still wait at the server, and a step handed to it would be lost."""
 
-    def __init__(self):
+    def __init__(self, newest_load):
         super().__init__()
-        self.loads = {}
+        self.newest_load = newest_load
+
+    def add(self, label, step):
+        return super().add((label, self.newest_load(label)), step)
 
     def page(self, query):
         label, load = query["label"][0], query["load"][0]
-        with self.lock:
-            loads = self.loads.setdefault(label, [])
-            if load not in loads:
-                loads.append(load)
-        for _ in range(20):
-            if self.loads[label][-1] != load:
-                break
-            try:
-                return json.dumps(self.queue_of(label).get(timeout=0.05)), "application/json"
-            except queue.Empty:
-                continue
-        return json.dumps(None), "application/json"
+        try:
+            step = self.queue_of((label, load)).get(timeout=1)
+        except queue.Empty:
+            step = None
+        return json.dumps(step), "application/json"
 
 
 def session(**options):
     s = ScriptedSession("Talvenor", pages={"/": page("Talvenor"), "/second": page("Second")}, **options)
-    s.steps = NewestLoadSteps()
+    s.steps = NewestLoadSteps(lambda label: (Pages(s).loads(label) or [None])[-1])
     s.pages["/step"] = s.steps.page
     return s
 

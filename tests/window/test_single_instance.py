@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import Display, PageServer, Shell, cleanup, wait_for, xdotool
+from harness import SANDBOXED_WITHOUT_PORTAL, Display, PageServer, Shell, cleanup, wait_for, xdotool
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])
@@ -87,11 +87,11 @@ class PrivateSessionBus(unittest.TestCase):
     def test_a_second_launch_presents_the_running_window_and_ends_with_status_zero(self):
         home = tempfile.mkdtemp(prefix="talvenor-home-")
         with Display(window_manager=True) as display, \
-                Shell(E2E_BINARY, display, data_home=home, extra_env=self.env) as first:
+                Shell(E2E_BINARY, display, data_home=home, extra_env=self.env, allowed_complaints=[SANDBOXED_WITHOUT_PORTAL]) as first:
             window = first.main_window()
             xdotool(display, "windowminimize", "--sync", str(window.id))
             wait_for(lambda: not display.viewable_windows("Talvenor"), what="the window to be minimised")
-            with Shell(E2E_BINARY, display, data_home=home, extra_env=self.env) as second:
+            with Shell(E2E_BINARY, display, data_home=home, extra_env=self.env, allowed_complaints=[SANDBOXED_WITHOUT_PORTAL]) as second:
                 self.assertEqual(second.wait_exit(), 0)
                 self.assertNotIn(ALREADY_RUNNING, second.stderr())
             presented = wait_for(lambda: display.viewable_windows("Talvenor"), what="the window to be presented")
@@ -102,7 +102,7 @@ class PrivateSessionBus(unittest.TestCase):
     def test_two_launches_at_once_leave_one_window(self):
         home = tempfile.mkdtemp(prefix="talvenor-home-")
         with Display() as display:
-            shells = [Shell(E2E_BINARY, display, data_home=home, extra_env=self.env) for _ in range(2)]
+            shells = [Shell(E2E_BINARY, display, data_home=home, extra_env=self.env, allowed_complaints=[SANDBOXED_WITHOUT_PORTAL]) for _ in range(2)]
             try:
                 for shell in shells:
                     shell.start()
@@ -118,8 +118,8 @@ class PrivateSessionBus(unittest.TestCase):
         cleanup(home)
 
     def test_other_profiles_on_the_same_bus_run_side_by_side(self):
-        with Display() as display, Shell(E2E_BINARY, display, extra_env=self.env) as one, \
-                Shell(E2E_BINARY, display, extra_env=self.env) as other:
+        with Display() as display, Shell(E2E_BINARY, display, extra_env=self.env, allowed_complaints=[SANDBOXED_WITHOUT_PORTAL]) as one, \
+                Shell(E2E_BINARY, display, extra_env=self.env, allowed_complaints=[SANDBOXED_WITHOUT_PORTAL]) as other:
             wait_for(lambda: len(display.viewable_windows("Talvenor")) == 2, what="two windows")
             self.assertIsNone(one.process.poll())
             self.assertIsNone(other.process.poll())
