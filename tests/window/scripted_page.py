@@ -8,7 +8,7 @@ import os
 import queue
 import threading
 
-import harness
+import talvenor_harness as harness
 
 # The program granted the window and web view commands; a test of other
 # commands names its own granted program.

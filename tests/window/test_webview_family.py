@@ -9,7 +9,7 @@ import unittest
 
 from Xlib import X
 
-from harness import wait_for, xdotool
+from talvenor_harness import wait_for, xdotool
 from scripted_page import E2E_PORT, page, start_for
 
 # The page and the window of each label share a title.

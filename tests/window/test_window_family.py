@@ -8,7 +8,7 @@ import unittest
 
 from Xlib import X
 
-from harness import wait_for, xdotool
+from talvenor_harness import wait_for, xdotool
 from scripted_page import start_for
 
 # A drag handle across the top of the page, as an application's own title bar.
