@@ -6,7 +6,6 @@ import os
 import signal
 import subprocess
 import tempfile
-import time
 import unittest
 
 import talvenor_harness as harness
@@ -255,12 +254,15 @@ class AboutDialog(unittest.TestCase):
             # The name and the version, and nothing the About panel leaves out.
             self.assertEqual(texts - {"Close"}, {"Talvenor", "1.0.0"})
 
-            # Choosing About again brings the same dialog forward.
+            # Choosing About again brings the same dialog forward: it takes
+            # the keyboard from the main window, and no second one is shown.
+            def keyboard_focus():
+                focus = session.display.x.get_input_focus().focus
+                return getattr(focus, "id", focus)
+            xdotool(session.display, "windowfocus", "--sync", str(session.window.id))
             session.menus.choose("Talvenor", "About Talvenor")
-            # A second dialog would be mapped in the click; no later event is
-            # ordered after a map that did not happen, so this waits.
-            time.sleep(0.5)
-            self.assertEqual(len(session.display.viewable_windows("About Talvenor")), 1)
+            wait_for(lambda: keyboard_focus() == dialog[0].id, what="the dialog to come forward")
+            self.assertEqual([w.id for w in session.display.viewable_windows("About Talvenor")], [dialog[0].id])
 
 
 def wm_state(display, window):

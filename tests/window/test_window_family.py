@@ -36,6 +36,13 @@ def cardinals(display, window, name):
     return list(prop.value) if prop else None
 
 
+def keyboard_focus(display):
+    """The id of the window that has the keyboard, as the X server has it now
+    (the window manager's _NET_ACTIVE_WINDOW follows a little later)."""
+    focus = display.x.get_input_focus().focus
+    return getattr(focus, "id", focus)
+
+
 def work_area(display):
     """The window manager's work area on the first desktop: x, y, width, height."""
     return tuple(cardinals(display, display.x.screen().root, "_NET_WORKAREA")[:4])
@@ -238,7 +245,7 @@ class WindowCommands(unittest.TestCase):
                                  {"x": frame[0], "y": frame[1]})
                 # Centring again leaves it where it is.
                 self.assertEqual(self.s.invoke("plugin:window|center", {"label": label}), {"value": None})
-                time.sleep(0.3)
+                self.s.window_manager_caught_up()
                 self.assertEqual(display.root_geometry(frame_of(display, window)), frame)
 
     def test_options_at_creation_are_what_the_window_manager_shows(self):
@@ -309,7 +316,10 @@ class WindowCommands(unittest.TestCase):
             return (cardinals(display, root, "_NET_ACTIVE_WINDOW") or [0])[0]
 
         unfocused = self.created({"label": "unfocused", "focus": False})
-        time.sleep(0.3)
+        # The window manager gives a new window the keyboard as it shows it,
+        # if at all: by the time a later window shows, it has.
+        self.s.window_manager_caught_up()
+        self.assertNotEqual(keyboard_focus(display), unfocused.id)
         self.assertNotEqual(active(), unfocused.id)
         self.assertFalse(self.s.value("plugin:window|is_focused", {"label": "unfocused"}))
         focused = self.created({"label": "focused"})
@@ -319,7 +329,7 @@ class WindowCommands(unittest.TestCase):
             "label": "hidden", "title": "hidden", "visible": False}}), {"value": None})
         self.addCleanup(self.s.invoke, "plugin:window|destroy", {"label": "hidden"})
         self.assertFalse(self.s.value("plugin:window|is_visible", {"label": "hidden"}))
-        time.sleep(0.3)
+        self.s.window_manager_caught_up()
         self.assertEqual(display.viewable_windows("hidden"), [])
         self.assertEqual(self.s.invoke("plugin:window|show", {"label": "hidden"}), {"value": None})
         wait_for(lambda: display.viewable_windows("hidden"), what="the hidden window to show")
