@@ -9,10 +9,9 @@ import os
 import statistics
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "window"))
+from talvenor_harness import Session, wait_report
 
-from harness import Session, wait_report  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Cross-origin isolation gives the page a fine-grained clock.
 ISOLATION = {"Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp"}
@@ -62,8 +61,10 @@ def pick(results, key):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--shell", required=True, help="the shell with the test family granted")
-    parser.add_argument("--floor", required=True, help="the bare WebKitGTK floor program")
+    # Absolute, as the programs start in folders of their own.
+    parser.add_argument("--shell", required=True, type=os.path.abspath,
+                        help="the shell with the test family granted")
+    parser.add_argument("--floor", required=True, type=os.path.abspath, help="the bare WebKitGTK floor program")
     parser.add_argument("--port", type=int, required=True, help="the shell's compiled-in entry port")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--json", help="also write every round's figures here")

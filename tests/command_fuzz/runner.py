@@ -13,14 +13,12 @@ import re
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import threading
 import time
 import urllib.parse
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "window"))
-import harness  # noqa: E402
+import talvenor_harness as harness
 
 PAGE = (pathlib.Path(__file__).resolve().parent / "page.html").read_text(encoding="utf-8")
 UBSAN_SUPPRESSIONS = pathlib.Path(__file__).resolve().parent / "ubsan.supp"

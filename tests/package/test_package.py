@@ -11,14 +11,12 @@ import os
 import re
 import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 import warnings
 import xml.etree.ElementTree as ElementTree
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from harness import Display, Shell, cleanup, wait_for  # noqa: E402
+from talvenor_harness import Display, Shell, cleanup
 
 PACKAGE = os.environ["TALVENOR_DEB"]
 APP_ID = "com.talvenor.app"

@@ -8,7 +8,7 @@ import os
 import queue
 import threading
 
-import harness
+import talvenor_harness as harness
 
 # The program granted the window and web view commands; a test of other
 # commands names its own granted program.
@@ -23,6 +23,8 @@ const label = internals.metadata.currentWindow.label;
 const report = (name, value) =>
   fetch('/report?' + new URLSearchParams({name}), {method: 'POST', body: JSON.stringify(value)});
 const outcome = (promise) => promise.then((value) => ({value}), (error) => ({error: String(error)}));
+// What this page's listeners heard, in the order they heard it.
+const heard = [];
 const actions = {
   invoke: ({command, args}) => outcome(internals.invoke(command, args)),
   // Calls made in one go, as a page racing them would: their outcomes in order.
@@ -32,8 +34,12 @@ const actions = {
   // Heard events go to the test as the report "heard".
   listen: ({event}) => outcome(internals.invoke('plugin:event|listen', {
     event, target: {kind: 'Any'},
-    handler: internals.transformCallback((e) => report('heard', {label, event, payload: e.payload})),
+    handler: internals.transformCallback((e) => {
+      heard.push({event, payload: e.payload});
+      report('heard', {label, event, payload: e.payload});
+    }),
   })),
+  heardInOrder: async () => heard,
 };
 (async () => {
   await report('ready', label);
@@ -85,6 +91,7 @@ class ScriptedSession(harness.Session):
     def __init__(self, title, body="", pages=None, window_manager=True, extra_env=None, display_size=(1920, 1080),
                  binary=None):
         self.steps = Steps()
+        self.fenced, self.fences = set(), 0
         super().__init__(binary or GRANTED_BINARY,
                          {"/": page(title, body), "/step": self.steps.page, **(pages or {})},
                          E2E_PORT, window_manager=window_manager, extra_env=extra_env, display_size=display_size)
@@ -121,6 +128,38 @@ class ScriptedSession(harness.Session):
         if "error" in outcome:
             raise AssertionError(f"{command} {args}: {outcome['error']}")
         return outcome["value"]
+
+    def heard_in_order(self, label="main"):
+        """Every event the page of `label` heard, in the order it heard them,
+        up to a fence: an event emitted now reaches the page after every
+        event emitted before it, so once the page has heard the fence it has
+        heard all of those (its reports, each a request of its own, may come
+        in any order)."""
+        if label not in self.fenced:
+            listening = self.run("listen", label, event="fence")
+            if not isinstance(listening.get("value"), int):
+                raise AssertionError(f"the page of {label!r} cannot listen for the fence: {listening}")
+            self.fenced.add(label)
+        self.fences += 1
+        fence = {"event": "fence", "payload": self.fences}
+        self.value("plugin:event|emit", fence, label)
+
+        def up_to_fence():
+            heard = self.run("heardInOrder", label)
+            return (heard[:heard.index(fence)],) if fence in heard else None
+        return harness.wait_for(up_to_fence, what=f"the page of {label!r} to hear fence {self.fences}")[0]
+
+    def window_manager_caught_up(self):
+        """Shows a window and waits until the window manager has put it
+        on screen: the program's requests reach the window manager in order
+        and it carries them out in order, so whatever the program asked of it
+        before (to show, move or focus a window) is done by then."""
+        self.fences += 1
+        label = f"sentinel{self.fences}"
+        self.value("plugin:window|create", {"options": {"label": label, "title": label, "focus": False}})
+        harness.wait_for(lambda: self.display.viewable_windows(label), what=f"the sentinel window {label!r}")
+        self.value("plugin:window|destroy", {"label": label})
+        harness.wait_for(lambda: not self.display.viewable_windows(label), what=f"{label!r} to go")
 
     def until(self, command, expected, args=None, label="main", timeout=10):
         """Asks again until the command answers `expected`: the window

@@ -6,6 +6,10 @@ talvenor_add_shell(talvenor_e2e "http://127.0.0.1:${TALVENOR_E2E_PORT}/")
 
 # Debian's interpreter, which sees Debian's python3-xlib.
 set(TALVENOR_TEST_PYTHON /usr/bin/python3)
+# What every Python test here runs with: the shared harness package
+# (tests/support/talvenor_harness) on the module path, no bytecode left in the
+# source tree.
+set(TALVENOR_TEST_PYTHON_ENV "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/support;PYTHONDONTWRITEBYTECODE=1")
 
 # Under the sanitizers the programs leave out the checks ubsan.supp names
 # (and says why).
@@ -24,7 +28,7 @@ function(talvenor_add_window_test NAME SCRIPT)
     TIMEOUT 180
     # One loopback port is compiled into the e2e build.
     RESOURCE_LOCK talvenor_e2e_port
-    ENVIRONMENT "TALVENOR_BINARY=$<TARGET_FILE:talvenor>;TALVENOR_E2E_BINARY=$<TARGET_FILE:talvenor_e2e>;TALVENOR_E2E_PORT=${TALVENOR_E2E_PORT};PYTHONDONTWRITEBYTECODE=1")
+    ENVIRONMENT "TALVENOR_BINARY=$<TARGET_FILE:talvenor>;TALVENOR_E2E_BINARY=$<TARGET_FILE:talvenor_e2e>;TALVENOR_E2E_PORT=${TALVENOR_E2E_PORT};${TALVENOR_TEST_PYTHON_ENV}")
   if(talvenor_window_sanitizer_env)
     set_property(TEST window.${NAME} APPEND PROPERTY ENVIRONMENT "${talvenor_window_sanitizer_env}")
   endif()
@@ -72,7 +76,7 @@ add_test(NAME window.bridge_bench_harness
                  --shell $<TARGET_FILE:talvenor_bridge_e2e> --floor $<TARGET_FILE:talvenor_bridge_floor>
                  --port ${TALVENOR_E2E_PORT})
 set_tests_properties(window.bridge_bench_harness PROPERTIES
-  LABELS window TIMEOUT 180 RESOURCE_LOCK talvenor_e2e_port ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
+  LABELS window TIMEOUT 180 RESOURCE_LOCK talvenor_e2e_port ENVIRONMENT "${TALVENOR_TEST_PYTHON_ENV}")
 if(talvenor_window_sanitizer_env)
   set_property(TEST window.bridge_bench_harness APPEND PROPERTY ENVIRONMENT "${talvenor_window_sanitizer_env}")
 endif()
@@ -173,7 +177,7 @@ if(TALVENOR_SANITIZE)
     LABELS window
     TIMEOUT 600
     RESOURCE_LOCK talvenor_e2e_port
-    ENVIRONMENT "TALVENOR_COMMAND_FUZZ_BINARY=$<TARGET_FILE:talvenor_command_fuzz_e2e>;TALVENOR_E2E_PORT=${TALVENOR_E2E_PORT};TALVENOR_COMMAND_FUZZ_OUT=${CMAKE_BINARY_DIR}/command-fuzz;PYTHONDONTWRITEBYTECODE=1")
+    ENVIRONMENT "TALVENOR_COMMAND_FUZZ_BINARY=$<TARGET_FILE:talvenor_command_fuzz_e2e>;TALVENOR_E2E_PORT=${TALVENOR_E2E_PORT};TALVENOR_COMMAND_FUZZ_OUT=${CMAKE_BINARY_DIR}/command-fuzz;${TALVENOR_TEST_PYTHON_ENV}")
 endif()
 
 # The engine's processes killed or stuck under the program.

@@ -8,8 +8,8 @@ import json
 import os
 import unittest
 
-import harness
-from harness import PageServer, free_port
+import talvenor_harness as harness
+from talvenor_harness import PageServer, free_port
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])

@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import GDK_NO_SEAT, GDK_NO_SETTINGS_PORTAL, Display, PageServer, Shell, cleanup, wait_for, wait_report
+from talvenor_harness import GDK_NO_SEAT, GDK_NO_SETTINGS_PORTAL, Display, PageServer, Shell, cleanup, wait_for, wait_report
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])

@@ -12,8 +12,8 @@ import unittest
 
 from Xlib import X, protocol
 
-import harness
-from harness import Shell, cleanup, wait_for, xdotool
+import talvenor_harness as harness
+from talvenor_harness import Shell, cleanup, wait_for, xdotool
 from scripted_page import E2E_PORT, ScriptedSession, Steps
 
 WEB_PROCESS = "WebKitWebProcess"

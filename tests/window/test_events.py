@@ -8,8 +8,8 @@ import os
 import time
 import unittest
 
-import harness
-from harness import DragSource, wait_for, xdotool
+import talvenor_harness as harness
+from talvenor_harness import DragSource, wait_for, xdotool
 
 # The e2e program whose grant file gives its own pages the event commands.
 GRANTED_BINARY = os.environ["TALVENOR_BRIDGE_E2E_BINARY"]

@@ -15,7 +15,7 @@ import dbus
 
 from Xlib import X
 
-import harness
+import talvenor_harness as harness
 import scripted_page
 import test_menu_bar as menu_bar
 

@@ -10,7 +10,7 @@ import os
 import tempfile
 import unittest
 
-import harness
+import talvenor_harness as harness
 
 BINARY = os.environ["TALVENOR_BRIDGE_E2E_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])

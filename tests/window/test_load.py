@@ -16,7 +16,7 @@ import sys
 import time
 import unittest
 
-import harness
+import talvenor_harness as harness
 
 BINARY = os.environ["TALVENOR_BRIDGE_E2E_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])

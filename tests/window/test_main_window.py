@@ -5,7 +5,7 @@ import signal
 import tempfile
 import unittest
 
-from harness import Display, PageServer, Shell, cleanup, wait_for
+from talvenor_harness import Display, PageServer, Shell, cleanup, wait_for
 
 BINARY = os.environ["TALVENOR_BINARY"]
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]

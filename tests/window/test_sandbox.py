@@ -9,7 +9,7 @@ import stat
 import tempfile
 import unittest
 
-from harness import Display, PageServer, Shell, cleanup, wait_for
+from talvenor_harness import Display, PageServer, Shell, cleanup, wait_for
 from scripted_page import ScriptedSession, page
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]

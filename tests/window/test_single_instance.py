@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import SANDBOXED_WITHOUT_PORTAL, Display, PageServer, Shell, cleanup, wait_for, xdotool
+from talvenor_harness import SANDBOXED_WITHOUT_PORTAL, Display, PageServer, Shell, cleanup, wait_for, xdotool
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])

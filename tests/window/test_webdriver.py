@@ -9,7 +9,7 @@ import struct
 import tempfile
 import unittest
 
-from harness import Display, PageServer, cleanup, wait_for
+from talvenor_harness import Display, PageServer, cleanup, wait_for
 from webdriver_client import Driver, Session, WebDriverError
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]

@@ -8,8 +8,8 @@ import os
 import time
 import unittest
 
-import harness
-from harness import DragSource, wait_for, xdotool
+import talvenor_harness as harness
+from talvenor_harness import DragSource, wait_for, xdotool
 
 E2E_BINARY = os.environ["TALVENOR_E2E_BINARY"]
 # The same program, also writing the drag events it hands to the shell on

@@ -9,7 +9,7 @@ import unittest
 
 from Xlib import X
 
-from harness import wait_for, xdotool
+from talvenor_harness import wait_for, xdotool
 from scripted_page import E2E_PORT, page, start_for
 
 # The page and the window of each label share a title.
@@ -142,9 +142,12 @@ class WebviewCommands(unittest.TestCase):
                     self.assertEqual(sorted(outcomes, key=str),
                                      sorted([{"value": None}] + [{"error": text.format(label)}] * 7, key=str))
                     wait_for(lambda: self.s.display.viewable_windows(label), what="the window")
-                    wait_for(lambda: len(self.heard_created(label)) >= len(events), what=f"the creation events")
-                    time.sleep(0.3)
-                    self.assertEqual(self.heard_created(label), events)
+                    # Every creation event was emitted before the calls were
+                    # answered, so the page heard them all before the fence.
+                    heard = [h["event"] for h in self.s.heard_in_order()
+                             if h["event"].endswith("-created") and h["payload"] == {"label": label}]
+                    self.assertEqual(sorted(heard), events)
+                    self.s.window_manager_caught_up()
                     self.assertEqual(len(self.s.display.viewable_windows(label)), 1)
                     self.assertEqual(self.s.value("plugin:window|get_all_windows").count(label), 1)
                     self.close_and_check_gone([label])
@@ -177,8 +180,9 @@ class WebviewCommands(unittest.TestCase):
                 for outcome in outcomes[1:]:
                     self.assertIn(outcome, [{"value": None}, {"error": "window not found"},
                                             {"error": "webview not found"}])
-                # Once settled, the window is on screen exactly when it is listed.
-                time.sleep(0.5)
+                # Once the window manager has done what it was asked, the
+                # window is on screen exactly when it is listed.
+                self.s.window_manager_caught_up()
                 listed = label in self.s.value("plugin:window|get_all_windows")
                 self.assertEqual(len(self.s.display.viewable_windows(label)), int(listed))
                 self.s.invoke("plugin:window|destroy", {"label": label})

@@ -8,7 +8,7 @@ import unittest
 
 from Xlib import X
 
-from harness import wait_for, xdotool
+from talvenor_harness import wait_for, xdotool
 from scripted_page import start_for
 
 # A drag handle across the top of the page, as an application's own title bar.
@@ -34,6 +34,13 @@ def net_wm_state(display, window):
 def cardinals(display, window, name):
     prop = window.get_full_property(display.x.intern_atom(name), X.AnyPropertyType)
     return list(prop.value) if prop else None
+
+
+def keyboard_focus(display):
+    """The id of the window that has the keyboard, as the X server has it now
+    (the window manager's _NET_ACTIVE_WINDOW follows a little later)."""
+    focus = display.x.get_input_focus().focus
+    return getattr(focus, "id", focus)
 
 
 def work_area(display):
@@ -238,7 +245,7 @@ class WindowCommands(unittest.TestCase):
                                  {"x": frame[0], "y": frame[1]})
                 # Centring again leaves it where it is.
                 self.assertEqual(self.s.invoke("plugin:window|center", {"label": label}), {"value": None})
-                time.sleep(0.3)
+                self.s.window_manager_caught_up()
                 self.assertEqual(display.root_geometry(frame_of(display, window)), frame)
 
     def test_options_at_creation_are_what_the_window_manager_shows(self):
@@ -309,7 +316,10 @@ class WindowCommands(unittest.TestCase):
             return (cardinals(display, root, "_NET_ACTIVE_WINDOW") or [0])[0]
 
         unfocused = self.created({"label": "unfocused", "focus": False})
-        time.sleep(0.3)
+        # The window manager gives a new window the keyboard as it shows it,
+        # if at all: by the time a later window shows, it has.
+        self.s.window_manager_caught_up()
+        self.assertNotEqual(keyboard_focus(display), unfocused.id)
         self.assertNotEqual(active(), unfocused.id)
         self.assertFalse(self.s.value("plugin:window|is_focused", {"label": "unfocused"}))
         focused = self.created({"label": "focused"})
@@ -319,7 +329,7 @@ class WindowCommands(unittest.TestCase):
             "label": "hidden", "title": "hidden", "visible": False}}), {"value": None})
         self.addCleanup(self.s.invoke, "plugin:window|destroy", {"label": "hidden"})
         self.assertFalse(self.s.value("plugin:window|is_visible", {"label": "hidden"}))
-        time.sleep(0.3)
+        self.s.window_manager_caught_up()
         self.assertEqual(display.viewable_windows("hidden"), [])
         self.assertEqual(self.s.invoke("plugin:window|show", {"label": "hidden"}), {"value": None})
         wait_for(lambda: display.viewable_windows("hidden"), what="the hidden window to show")
@@ -390,16 +400,21 @@ class DoubleScaleWindowCommands(unittest.TestCase):
         cls.launch_frame = cls.s.display.root_geometry(frame_of(cls.s.display, cls.window))
 
     def answers_are_what_x_shows(self):
+        # X is read again with each try: while the window manager is still
+        # carrying out a change, the window and its frame may disagree.
         display = self.s.display
-        frame = frame_of(display, self.window)
-        expected = {
-            "inner_position": position_of(display, self.window),
-            "outer_position": position_of(display, frame),
-            "inner_size": size_of(display, self.window),
-            "outer_size": size_of(display, frame),
-        }
-        wait_for(lambda: {name: self.s.value(f"plugin:window|{name}") for name in expected} == expected,
-                 what=f"the answers to be {expected}")
+
+        def shown():
+            frame = frame_of(display, self.window)
+            return {
+                "inner_position": position_of(display, self.window),
+                "outer_position": position_of(display, frame),
+                "inner_size": size_of(display, self.window),
+                "outer_size": size_of(display, frame),
+            }
+
+        wait_for(lambda: {name: self.s.value(f"plugin:window|{name}") for name in shown()} == shown(),
+                 what="the answers to be what X shows")
 
     def test_the_centred_main_window_is_in_the_middle_to_a_device_pixel(self):
         # Placed before it is shown, in whole logical pixels: two device pixels.

@@ -14,7 +14,7 @@ import unittest
 
 from Xlib import X, protocol
 
-from harness import Session, cleanup, wait_for, xdotool
+from talvenor_harness import Session, cleanup, wait_for, xdotool
 
 TRACED_BINARY = os.environ["TALVENOR_E2E_WINDOW_REPORTS_BINARY"]
 E2E_PORT = int(os.environ["TALVENOR_E2E_PORT"])

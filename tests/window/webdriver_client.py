@@ -11,7 +11,7 @@ import tempfile
 import urllib.error
 import urllib.request
 
-from harness import free_port, toolkit_complaints, wait_for
+from talvenor_harness import free_port, toolkit_complaints, wait_for
 
 # The W3C name of an element reference in JSON.
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"

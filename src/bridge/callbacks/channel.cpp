@@ -59,14 +59,12 @@ std::expected<void, std::string> Channel::send(ReplyBody body) const {
 
 std::string channel_fetch_script(std::uint32_t payload, CallbackId callback, std::uint64_t index) {
   const std::string internals = "window." + std::string(protocol::internals_global);
-  std::string script = internals + ".invoke('";
-  script += protocol::channel_fetch_command;
-  script += "', null, { headers: { '";
-  script += protocol::channel_id_header;
-  script += "': '" + std::to_string(payload) + "' } }).then((response) => " + internals + ".runCallback(" +
-            std::to_string(callback) +
-            ", { message: response, index: " + std::to_string(index) + " })).catch(console.error)";
-  return script;
+  // One expression: appending a view to the string built above made g++ 12's
+  // inlined copy misjudge the buffer at -O3 and warn (-Wstringop-overflow).
+  return internals + ".invoke('" + std::string(protocol::channel_fetch_command) + "', null, { headers: { '" +
+         std::string(protocol::channel_id_header) + "': '" + std::to_string(payload) +
+         "' } }).then((response) => " + internals + ".runCallback(" + std::to_string(callback) +
+         ", { message: response, index: " + std::to_string(index) + " })).catch(console.error)";
 }
 
 }  // namespace talvenor::bridge

@@ -1,3 +1,4 @@
+// Threaded: the ThreadSanitizer build runs these tests too.
 #include "app/application.hpp"
 
 #include <gmock/gmock.h>

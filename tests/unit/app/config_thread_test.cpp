@@ -1,3 +1,4 @@
+// Threaded: the ThreadSanitizer build runs these tests too.
 #include "app/config/config_thread.hpp"
 
 #include <gtest/gtest.h>

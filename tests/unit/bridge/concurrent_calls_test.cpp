@@ -1,3 +1,4 @@
+// Threaded: the ThreadSanitizer build runs these tests too.
 // Calls arriving from many threads at once, run on the command threads, their
 // replies handed to the main thread's queue, some dropped for a wrong key and
 // channels streaming meanwhile, the way a busy page drives the bridge.

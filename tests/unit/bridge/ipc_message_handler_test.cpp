@@ -1,3 +1,4 @@
+// Threaded: the ThreadSanitizer build runs these tests too.
 #include "bridge/transport/ipc_message_handler.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Threaded: the ThreadSanitizer build runs these tests too.
 #include "bridge/routing/task_pool.hpp"
 
 #include <gtest/gtest.h>

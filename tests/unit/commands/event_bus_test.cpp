@@ -1,3 +1,4 @@
+// Threaded: the ThreadSanitizer build runs these tests too.
 #include "commands/events/event_bus.hpp"
 
 #include <gmock/gmock.h>

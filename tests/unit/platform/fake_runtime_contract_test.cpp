@@ -1,3 +1,4 @@
+// Threaded: the ThreadSanitizer build runs these tests too.
 // The runtime contract against the fake that the unit tests run the shell on,
 // so that the fake behaves as the real runtimes do.
 #include "contract/runtime_contract.hpp"

@@ -1,3 +1,4 @@
+// Threaded: the ThreadSanitizer build runs these tests too.
 #include "platform/task_queue.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Threaded: the ThreadSanitizer build runs these tests too.
 #include "presentation/menus/menu_entry_id.hpp"
 
 #include <gtest/gtest.h>

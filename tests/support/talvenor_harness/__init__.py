@@ -1,5 +1,8 @@
 """Drives the real program under Xvfb: displays, a loopback page server, and
-the shell process, seen the way a user and the window system see them."""
+the shell process, seen the way a user and the window system see them.
+
+Shared by the window tests, the command fuzzer, the package test and the
+bridge benchmark, which find it through PYTHONPATH (tests/support)."""
 
 import http.server
 import os
@@ -259,7 +262,10 @@ class Shell:
     """One run of the program on a display, with its own data folders."""
 
     def __init__(self, binary, display, data_home=None, extra_env=None, arguments=(), allowed_complaints=()):
-        self.binary = binary
+        # The program starts in its own home (below), where a path relative to
+        # the caller's folder no longer leads anywhere; a bare name is looked
+        # up on PATH as before.
+        self.binary = os.path.abspath(binary) if os.sep in binary else binary
         self.arguments = list(arguments)
         self.allowed_complaints = list(allowed_complaints)
         self.display = display
