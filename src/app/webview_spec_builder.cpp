@@ -27,18 +27,6 @@ platform::SchemeHandler app_scheme_handler() {
   };
 }
 
-platform::BackgroundThrottlingPolicy throttling_policy(BackgroundThrottling throttling) {
-  switch (throttling) {
-    case BackgroundThrottling::disabled:
-      return platform::BackgroundThrottlingPolicy::disabled;
-    case BackgroundThrottling::throttle:
-      return platform::BackgroundThrottlingPolicy::throttle;
-    case BackgroundThrottling::suspend:
-      return platform::BackgroundThrottlingPolicy::suspend;
-  }
-  return platform::BackgroundThrottlingPolicy::suspend;
-}
-
 std::string hex_of(std::span<const std::uint8_t> bytes) {
   static constexpr char digits[] = "0123456789abcdef";
   std::string out;
@@ -121,7 +109,7 @@ std::expected<platform::WebViewSpec, std::string> WebViewSpecBuilder::build(cons
       .javascript_disabled = options.javascript_disabled,
       .autoplay = false,
       .background_colour = options.background_colour,
-      .background_throttling = options.background_throttling.transform(throttling_policy),
+      .background_throttling = options.background_throttling,
       .track_data_store = !automation,
       .controlled_by_automation = automation,
   };

@@ -111,7 +111,7 @@ const std::vector<Keyed>& keyed_fields() {
       {"backgroundThrottling",
        {"background-throttling"},
        R"("suspend")",
-       [](auto& o) { o.background_throttling = BackgroundThrottling::suspend; }},
+       [](auto& o) { o.background_throttling = BackgroundThrottlingPolicy::suspend; }},
       {"javascriptDisabled", {"javascript-disabled"}, "true", [](auto& o) { o.javascript_disabled = true; }},
       {"allowLinkPreview", {"allow-link-preview"}, "false", [](auto& o) { o.allow_link_preview = false; }},
       {"disableInputAccessoryView",
@@ -187,7 +187,7 @@ std::vector<Case> cases() {
       accepts("TitleBarTransparent", R"({"titleBarStyle": "transparent"})",
               [](auto& o) { o.title_bar_style = platform::TitleBarStyle::transparent; }),
       accepts("ThrottlingDisabled", R"({"backgroundThrottling": "disabled"})",
-              [](auto& o) { o.background_throttling = BackgroundThrottling::disabled; }),
+              [](auto& o) { o.background_throttling = BackgroundThrottlingPolicy::disabled; }),
 
       // Colours in every form.
       accepts("ColourHex3", R"({"backgroundColor": "#fa0"})",
