@@ -384,5 +384,23 @@ TEST(WindowOptions, UnknownFieldTextListsEveryAcceptedKey) {
   EXPECT_TRUE(read.error().ends_with("`generalAutofillEnabled`, `general-autofill-enabled`"));
 }
 
+// Members are read in the order the JSON object keeps them (by key); the
+// small records refuse a stranger before they read, then read in their order.
+TEST(WindowOptions, TheFirstFailureInReadingOrderIsTold) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"({"width": "x", "zzz": 1})", "invalid type: string \"x\", expected a number"},
+      {R"({"aaa": 1, "width": "x"})", "unknown field `aaa`, expected one of "},
+      {R"({"preventOverflow": {"height": "a"}})", "missing field `width`"},
+      {R"({"preventOverflow": {"width": 1, "height": "a", "depth": 1}})",
+       "unknown field `depth`, expected `width` or `height`"},
+      {R"({"preventOverflow": {"width": "a", "height": 1}})", "invalid type: string \"a\", expected a number"},
+  };
+  for (const auto& [text, error] : cases) {
+    const auto read = read_window_options_text(text);
+    ASSERT_FALSE(read.has_value()) << text;
+    EXPECT_TRUE(read.error().starts_with(error)) << read.error();
+  }
+}
+
 }  // namespace
 }  // namespace talvenor::app
