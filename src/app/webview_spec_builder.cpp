@@ -1,11 +1,11 @@
 #include "app/webview_spec_builder.hpp"
 
-#include <span>
 #include <variant>
 
 #include "bridge/transport/ipc_message_handler.hpp"
 #include "bridge/transport/ipc_scheme_handler.hpp"
 #include "bridge/transport/page_protocol.hpp"
+#include "platform/data_stores.hpp"
 
 namespace talvenor::app {
 namespace {
@@ -27,20 +27,10 @@ platform::SchemeHandler app_scheme_handler() {
   };
 }
 
-std::string hex_of(std::span<const std::uint8_t> bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  for (auto byte : bytes) {
-    out += digits[byte >> 4];
-    out += digits[byte & 0x0F];
-  }
-  return out;
-}
-
 platform::DataStoreChoice data_store_of(const WindowOptions& options) {
   if (options.incognito) return {platform::DataStoreChoice::Kind::ephemeral, {}};
   if (options.data_store_identifier) {
-    return {platform::DataStoreChoice::Kind::identifier, hex_of(*options.data_store_identifier)};
+    return {platform::DataStoreChoice::Kind::identifier, platform::data_store_key(*options.data_store_identifier)};
   }
   if (options.data_directory) return {platform::DataStoreChoice::Kind::directory, options.data_directory->string()};
   return {};
