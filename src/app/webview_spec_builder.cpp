@@ -1,11 +1,11 @@
 #include "app/webview_spec_builder.hpp"
 
-#include <span>
 #include <variant>
 
 #include "bridge/transport/ipc_message_handler.hpp"
 #include "bridge/transport/ipc_scheme_handler.hpp"
 #include "bridge/transport/page_protocol.hpp"
+#include "platform/data_stores.hpp"
 
 namespace talvenor::app {
 namespace {
@@ -27,32 +27,10 @@ platform::SchemeHandler app_scheme_handler() {
   };
 }
 
-platform::BackgroundThrottlingPolicy throttling_policy(BackgroundThrottling throttling) {
-  switch (throttling) {
-    case BackgroundThrottling::disabled:
-      return platform::BackgroundThrottlingPolicy::disabled;
-    case BackgroundThrottling::throttle:
-      return platform::BackgroundThrottlingPolicy::throttle;
-    case BackgroundThrottling::suspend:
-      return platform::BackgroundThrottlingPolicy::suspend;
-  }
-  return platform::BackgroundThrottlingPolicy::suspend;
-}
-
-std::string hex_of(std::span<const std::uint8_t> bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  for (auto byte : bytes) {
-    out += digits[byte >> 4];
-    out += digits[byte & 0x0F];
-  }
-  return out;
-}
-
 platform::DataStoreChoice data_store_of(const WindowOptions& options) {
   if (options.incognito) return {platform::DataStoreChoice::Kind::ephemeral, {}};
   if (options.data_store_identifier) {
-    return {platform::DataStoreChoice::Kind::identifier, hex_of(*options.data_store_identifier)};
+    return {platform::DataStoreChoice::Kind::identifier, platform::data_store_key(*options.data_store_identifier)};
   }
   if (options.data_directory) return {platform::DataStoreChoice::Kind::directory, options.data_directory->string()};
   return {};
@@ -121,7 +99,7 @@ std::expected<platform::WebViewSpec, std::string> WebViewSpecBuilder::build(cons
       .javascript_disabled = options.javascript_disabled,
       .autoplay = false,
       .background_colour = options.background_colour,
-      .background_throttling = options.background_throttling.transform(throttling_policy),
+      .background_throttling = options.background_throttling,
       .track_data_store = !automation,
       .controlled_by_automation = automation,
   };

@@ -16,4 +16,9 @@ bool CommandTableFamily::handle(std::string_view command, bridge::Invocation& in
   return true;
 }
 
+CommandResult null_or_failure(const std::expected<void, std::string>& done) {
+  if (!done) return std::unexpected(done.error());
+  return nullptr;
+}
+
 }  // namespace talvenor::commands

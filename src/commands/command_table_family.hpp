@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/routing/argument_decoder.hpp"
 #include "bridge/routing/command_family.hpp"
 #include "bridge/routing/task_pool.hpp"
 
@@ -41,5 +42,24 @@ class CommandTableFamily : public bridge::CommandFamily {
   std::optional<std::string> page_script_;
   bridge::TaskSpawner& tasks_;
 };
+
+// A command whose arguments are one record (see bridge/json/json_record.hpp),
+// read before the body runs: body(args, call). A failure to read them is the
+// reply, and the body does not run.
+template <class Args, class Fields, class Body>
+CommandTableFamily::Command with_args(const Fields& fields, Body body) {
+  return [fields, body = std::move(body)](const bridge::Invocation& call) -> CommandResult {
+    auto args = bridge::ArgumentDecoder(call.command, call.body).read<Args>(fields);
+    if (!args) return std::unexpected(std::move(args.error()));
+    return body(std::move(*args), call);
+  };
+}
+template <class Args, class Body>
+CommandTableFamily::Command with_args(Body body) {
+  return with_args<Args>(Args::fields, std::move(body));
+}
+
+// The answer of an operation that gives nothing back: null, or its failure.
+CommandResult null_or_failure(const std::expected<void, std::string>& done);
 
 }  // namespace talvenor::commands

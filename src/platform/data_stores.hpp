@@ -11,6 +11,10 @@ namespace talvenor::platform {
 // Names a website data store other than the default one.
 using DataStoreIdentifier = std::array<std::uint8_t, 16>;
 
+// The identifier as 32 lower-case hexadecimal digits: the key the shell
+// chooses a store by and the name the backend keeps it under.
+std::string data_store_key(const DataStoreIdentifier& identifier);
+
 // The website data stores kept by identifier. Main thread only.
 class DataStores {
  public:

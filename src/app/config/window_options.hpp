@@ -11,6 +11,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/data_stores.hpp"
 #include "platform/shell_runtime.hpp"
 #include "url/url.hpp"
 
@@ -45,7 +46,7 @@ struct OverflowMargin {
 using PreventOverflow = std::variant<bool, OverflowMargin>;
 
 // JSON "disabled", "throttle", "suspend".
-enum class BackgroundThrottling { disabled, throttle, suspend };
+using platform::BackgroundThrottlingPolicy;
 // JSON "default", "fluentOverlay".
 enum class ScrollBarStyle { default_style, fluent_overlay };
 
@@ -56,7 +57,7 @@ struct WindowEffects {
   friend bool operator==(const WindowEffects&, const WindowEffects&) = default;
 };
 
-using DataStoreIdentifier = std::array<std::uint8_t, 16>;
+using platform::DataStoreIdentifier;
 
 // The options of one window and of the web view that fills it. Sizes and
 // positions are in logical points. Enumerations read from JSON in lower case as
@@ -114,7 +115,7 @@ struct WindowOptions {
   bool use_https_scheme = false;
   std::optional<bool> devtools{};
   std::optional<platform::Colour> background_colour{};
-  std::optional<BackgroundThrottling> background_throttling{};
+  std::optional<BackgroundThrottlingPolicy> background_throttling{};
   bool javascript_disabled = false;
   bool allow_link_preview = true;
   bool disable_input_accessory_view = false;
@@ -130,12 +131,11 @@ struct WindowOptions {
   friend bool operator==(const WindowOptions&, const WindowOptions&) = default;
 };
 
-// One JSON member of WindowOptions: its camelCase key, the other keys that name
-// the same field, and how its value is read into the record.
+// One JSON member of WindowOptions: its camelCase key and the other keys that
+// name the same field.
 struct WindowOptionField {
   std::string_view key;
   std::array<std::string_view, 2> aliases;  // unused entries are empty
-  std::expected<void, std::string> (*read)(const nlohmann::json& value, WindowOptions& options);
 };
 
 std::span<const WindowOptionField> window_option_fields();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "bridge/json/expected_steps.hpp"
 #include "bridge/json/json_value_errors.hpp"
 
 namespace talvenor::bridge {
@@ -44,15 +45,31 @@ constexpr std::string_view name_of(const Value& value, const NameTable<Value, N>
   return {};
 }
 
-// A JSON text naming one of the table's values; anything else is refused as
+// Where a JSON text stands among `names`; anything else is refused as
 // "invalid type: ..., expected `a` or `b`" or "unknown variant `c`, ...".
-template <class Value, std::size_t N>
-std::expected<Value, std::string> read_name(const nlohmann::json& value, const NameTable<Value, N>& table) {
-  const auto names = names_of(table);
+template <std::size_t N>
+std::expected<std::size_t, std::string> read_name_index(const nlohmann::json& value,
+                                                        const std::array<std::string_view, N>& names) {
   if (!value.is_string()) return std::unexpected(invalid_type(value, name_alternatives(names)));
   const auto& name = value.get_ref<const std::string&>();
-  if (auto found = find_name(name, table)) return *found;
-  return std::unexpected(unknown_variant(name, names));
+  const auto found = std::ranges::find(names, name);
+  if (found == names.end()) return std::unexpected(unknown_variant(name, names));
+  return static_cast<std::size_t>(found - names.begin());
+}
+
+// A JSON text naming one of the table's values.
+template <class Value, std::size_t N>
+std::expected<Value, std::string> read_name(const nlohmann::json& value, const NameTable<Value, N>& table) {
+  return transform(read_name_index(value, names_of(table)),
+                   [&table](std::size_t index) { return table[index].second; });
+}
+
+// A JSON text that is one of `names`, as given.
+template <std::size_t N>
+std::expected<std::string, std::string> read_listed_name(const nlohmann::json& value,
+                                                         const std::array<std::string_view, N>& names) {
+  return transform(read_name_index(value, names),
+                   [&names](std::size_t index) { return std::string(names[index]); });
 }
 
 }  // namespace talvenor::bridge

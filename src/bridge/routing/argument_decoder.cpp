@@ -30,6 +30,10 @@ std::string ArgumentDecoder::invalid_args(std::string_view key, std::string_view
   return invalid_args_text(key, command_, detail);
 }
 
+std::string ArgumentDecoder::missing(std::string_view key) const {
+  return invalid_args(key, "command " + std::string(command_) + " missing required key " + std::string(key));
+}
+
 std::expected<const nlohmann::json*, std::string> ArgumentDecoder::member(std::string_view key) const {
   if (key.empty()) {
     return std::unexpected(invalid_args(

@@ -1,9 +1,13 @@
 #include "commands/app/app_family.hpp"
 
-#include <array>
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
 
-#include "bridge/routing/argument_decoder.hpp"
+#include "bridge/json/expected_steps.hpp"
+#include "bridge/json/json_record.hpp"
 #include "bridge/json/json_value_errors.hpp"
 #include "commands/images/image.hpp"
 #include "commands/windows/window_names.hpp"
@@ -18,9 +22,7 @@ using Services = std::shared_ptr<const AppServices>;
 // Waits for the main thread's part of a command; its failure is the reply.
 template <class Fn>
 CommandResult on_main(const AppServices& services, Fn fn) {
-  auto done = platform::call_on_main(services.runtime, std::move(fn)).get();
-  if (!done) return std::unexpected(done.error());
-  return nullptr;
+  return null_or_failure(platform::call_on_main(services.runtime, std::move(fn)).get());
 }
 
 // Every open window, one operation each.
@@ -33,52 +35,60 @@ CommandResult each_window(const AppServices& services, Fn fn) {
   });
 }
 
-CommandResult set_app_theme(const AppServices& services, const Invocation& call) {
-  const bridge::ArgumentDecoder args("set_app_theme", call.body);
-  auto theme = args.optional<platform::Theme>("theme");
-  if (!theme) return std::unexpected(theme.error());
-  return each_window(services, [theme = *theme](platform::NativeWindow& window) { window.set_theme(theme); });
+struct ThemeArgs {
+  std::optional<platform::Theme> theme;
+  static constexpr auto fields = std::tuple{bridge::optional("theme", &ThemeArgs::theme)};
+};
+
+struct DockArgs {
+  bool visible = false;
+  static constexpr auto fields = std::tuple{bridge::required("visible", &DockArgs::visible)};
+};
+
+struct ExitArgs {
+  std::int32_t code = 0;
+  static constexpr auto fields = std::tuple{bridge::required("code", &ExitArgs::code)};
+};
+
+// A data store's identifier: a list of exactly 16 bytes.
+std::expected<platform::DataStoreIdentifier, std::string> read_identifier(const nlohmann::json& value) {
+  return bridge::and_then(
+      bridge::ArgumentTraits<std::vector<std::uint8_t>>::decode(value),
+      [](const std::vector<std::uint8_t>& bytes)
+          -> std::expected<platform::DataStoreIdentifier, std::string> {
+        platform::DataStoreIdentifier identifier{};
+        if (bytes.size() != identifier.size())
+          return std::unexpected(bridge::invalid_length(bytes.size(), "an array of length 16"));
+        std::ranges::copy(bytes, identifier.begin());
+        return identifier;
+      });
 }
+
+struct DataStoreArgs {
+  platform::DataStoreIdentifier uuid{};
+  static constexpr auto fields = std::tuple{bridge::required("uuid", &DataStoreArgs::uuid, read_identifier)};
+};
 
 CommandResult default_window_icon(const AppServices& services, const Invocation& call) {
   const AppFacts& facts = services.facts;
   if (facts.icon_rgba.empty()) return nullptr;
-  auto copy = Image::create({facts.icon_rgba.begin(), facts.icon_rgba.end()}, facts.icon_width, facts.icon_height);
-  if (!copy) return std::unexpected(copy.error());
-  return services.resources.webview(call.webview_label)->add(std::move(*copy));
-}
-
-CommandResult exit_with(const AppServices& services, const Invocation& call) {
-  const bridge::ArgumentDecoder args("exit", call.body);
-  auto code = args.required<std::int32_t>("code");
-  if (!code) return std::unexpected(code.error());
-  // The loop ends and the application's exit handling runs, as for Quit.
-  return on_main(services, [&services, code = *code] { services.runtime.request_exit(code); });
+  auto copy =
+      Image::create({facts.icon_rgba.begin(), facts.icon_rgba.end()}, facts.icon_width, facts.icon_height);
+  return bridge::transform(std::move(copy), [&](std::shared_ptr<Image> image) {
+    return services.resources.webview(call.webview_label)->add(std::move(image));
+  });
 }
 
 CommandResult fetch_data_store_identifiers(const AppServices& services) {
-  auto found = platform::call_on_main(services.runtime,
-                                      [&services] { return services.runtime.data_stores().identifiers_in_use(); })
-                   .get();
-  if (!found) return std::unexpected(found.error());
-  return *found;
+  return platform::call_on_main(services.runtime,
+                                [&services] { return services.runtime.data_stores().identifiers_in_use(); })
+      .get();
 }
 
-CommandResult remove_data_store(const AppServices& services, const Invocation& call) {
-  const bridge::ArgumentDecoder args("remove_data_store", call.body);
-  auto bytes = args.required<std::vector<std::uint8_t>>("uuid");
-  if (!bytes) return std::unexpected(bytes.error());
-  if (bytes->size() != 16) {
-    return std::unexpected(bridge::invalid_args_text("uuid", "remove_data_store",
-                                                     bridge::invalid_length(bytes->size(), "an array of length 16")));
-  }
-  platform::DataStoreIdentifier identifier{};
-  std::ranges::copy(*bytes, identifier.begin());
-  auto removed = platform::call_on_main(
-                     services.runtime, [&services, identifier] { return services.runtime.data_stores().remove(identifier); })
-                     .get();
-  if (!removed) return std::unexpected(removed.error());
-  return nullptr;
+CommandResult remove_data_store(const AppServices& services, const DataStoreArgs& args) {
+  return null_or_failure(platform::call_on_main(services.runtime, [&services, &args] {
+                           return services.runtime.data_stores().remove(args.uuid);
+                         }).get());
 }
 
 CommandTableFamily::Command answer(nlohmann::json value) {
@@ -89,9 +99,6 @@ CommandTableFamily::Command answer(nlohmann::json value) {
 
 CommandTableFamily::Table app_commands(AppServices given) {
   const auto services = std::make_shared<const AppServices>(std::move(given));
-  const auto bind = [services](CommandResult (*run)(const AppServices&, const Invocation&)) {
-    return [services, run](const Invocation& call) { return run(*services, call); };
-  };
   const AppFacts& facts = services->facts;
   return {
       {"name", answer(facts.name)},
@@ -100,7 +107,8 @@ CommandTableFamily::Table app_commands(AppServices given) {
       {"varlo_version", answer(facts.shell_version)},
       {"bundle_type", answer("app")},
       {"supports_multiple_windows", answer(true)},
-      {"default_window_icon", bind(default_window_icon)},
+      {"default_window_icon",
+       [services](const Invocation& call) { return default_window_icon(*services, call); }},
       {"app_hide",
        [services](const Invocation&) {
          return each_window(*services, [](platform::NativeWindow& window) { window.minimize(); });
@@ -109,19 +117,26 @@ CommandTableFamily::Table app_commands(AppServices given) {
        [services](const Invocation&) {
          return each_window(*services, [](platform::NativeWindow& window) { window.unminimize(); });
        }},
-      {"set_app_theme", bind(set_app_theme)},
-      {"set_dock_visibility",
-       [services](const Invocation& call) -> CommandResult {
-         const bridge::ArgumentDecoder args("set_dock_visibility", call.body);
-         auto visible = args.required<bool>("visible");
-         if (!visible) return std::unexpected(visible.error());
-         return on_main(*services, [&runtime = services->runtime, visible = *visible] {
+      {"set_app_theme", with_args<ThemeArgs>([services](const ThemeArgs& args, const Invocation&) {
+         return each_window(
+             *services, [theme = args.theme](platform::NativeWindow& window) { window.set_theme(theme); });
+       })},
+      {"set_dock_visibility", with_args<DockArgs>([services](const DockArgs& args, const Invocation&) {
+         return on_main(*services, [&runtime = services->runtime, visible = args.visible] {
            runtime.set_dock_visibility(visible);
          });
-       }},
-      {"fetch_data_store_identifiers", [services](const Invocation&) { return fetch_data_store_identifiers(*services); }},
-      {"remove_data_store", bind(remove_data_store)},
-      {"exit", bind(exit_with)},
+       })},
+      {"fetch_data_store_identifiers",
+       [services](const Invocation&) { return fetch_data_store_identifiers(*services); }},
+      {"remove_data_store",
+       with_args<DataStoreArgs>([services](const DataStoreArgs& args, const Invocation&) {
+         return remove_data_store(*services, args);
+       })},
+      // The loop ends and the application's exit handling runs, as for Quit.
+      {"exit", with_args<ExitArgs>([services](const ExitArgs& args, const Invocation&) {
+         return on_main(*services,
+                        [&runtime = services->runtime, code = args.code] { runtime.request_exit(code); });
+       })},
   };
 }
 

@@ -1,61 +1,67 @@
 #include "commands/events/event_family.hpp"
 
-#include "bridge/routing/argument_decoder.hpp"
+#include <tuple>
+
+#include "bridge/json/json_record.hpp"
 #include "commands/events/emit_target.hpp"
 #include "commands/events/event_name.hpp"
 
 namespace talvenor::commands {
 namespace {
 
-CommandResult listen(EventBus& bus, const bridge::Invocation& call) {
-  const bridge::ArgumentDecoder args("listen", call.body);
-  auto event = args.required<EventName>("event");
-  if (!event) return std::unexpected(event.error());
-  auto target = args.required<EmitTarget>("target");
-  if (!target) return std::unexpected(target.error());
-  auto handler = args.required<bridge::CallbackId>("handler");
-  if (!handler) return std::unexpected(handler.error());
-  auto id = bus.listen(call.webview_label, call.webview, event->text, *target, *handler);
-  if (!id) return std::unexpected(id.error());
-  return *id;
-}
+using bridge::Invocation;
 
-CommandResult unlisten(EventBus& bus, const bridge::Invocation& call) {
-  const bridge::ArgumentDecoder args("unlisten", call.body);
-  auto event = args.required<EventName>("event");
-  if (!event) return std::unexpected(event.error());
-  auto id = args.required<ListenerId>("eventId");
-  if (!id) return std::unexpected(id.error());
-  bus.unlisten(event->text, *id);
-  return nullptr;
-}
+struct ListenArgs {
+  EventName event;
+  EmitTarget target;
+  bridge::CallbackId handler = 0;
+  static constexpr auto fields = std::tuple{
+      bridge::required("event", &ListenArgs::event),
+      bridge::required("target", &ListenArgs::target),
+      bridge::required("handler", &ListenArgs::handler),
+  };
+};
 
-CommandResult emit(EventBus& bus, const bridge::Invocation& call, bool to_target) {
-  const std::string_view command = to_target ? "emit_to" : "emit";
-  const bridge::ArgumentDecoder args(command, call.body);
+struct UnlistenArgs {
+  EventName event;
+  ListenerId event_id = 0;
+  static constexpr auto fields = std::tuple{
+      bridge::required("event", &UnlistenArgs::event),
+      bridge::required("eventId", &UnlistenArgs::event_id),
+  };
+};
+
+// emit goes to every listener; emit_to names its target first.
+struct EmitArgs {
   EmitTarget target = EmitTarget::any();
-  if (to_target) {
-    auto decoded = args.required<EmitTarget>("target");
-    if (!decoded) return std::unexpected(decoded.error());
-    target = std::move(*decoded);
-  }
-  auto event = args.required<EventName>("event");
-  if (!event) return std::unexpected(event.error());
-  auto payload = args.optional<nlohmann::json>("payload");
-  if (!payload) return std::unexpected(payload.error());
-  auto sent = bus.emit_to(target, event->text, payload->value_or(nullptr));
-  if (!sent) return std::unexpected(sent.error());
-  return nullptr;
-}
+  EventName event;
+  nlohmann::json payload;
+  static constexpr auto fields = std::tuple{
+      bridge::required("event", &EmitArgs::event),
+      bridge::optional("payload", &EmitArgs::payload),
+  };
+  static constexpr auto targeted_fields =
+      std::tuple_cat(std::tuple{bridge::required("target", &EmitArgs::target)}, fields);
+};
 
 }  // namespace
 
 CommandTableFamily::Table event_commands(EventBus& bus) {
+  const auto emit = [&bus](const EmitArgs& args, const Invocation&) {
+    return null_or_failure(bus.emit_to(args.target, args.event.text, args.payload));
+  };
   return {
-      {"listen", [&bus](const bridge::Invocation& call) { return listen(bus, call); }},
-      {"unlisten", [&bus](const bridge::Invocation& call) { return unlisten(bus, call); }},
-      {"emit", [&bus](const bridge::Invocation& call) { return emit(bus, call, false); }},
-      {"emit_to", [&bus](const bridge::Invocation& call) { return emit(bus, call, true); }},
+      {"listen",
+       with_args<ListenArgs>([&bus](const ListenArgs& args, const Invocation& call) -> CommandResult {
+         return bus.listen(call.webview_label, call.webview, args.event.text, args.target, args.handler);
+       })},
+      {"unlisten",
+       with_args<UnlistenArgs>([&bus](const UnlistenArgs& args, const Invocation&) -> CommandResult {
+         bus.unlisten(args.event.text, args.event_id);
+         return nullptr;
+       })},
+      {"emit", with_args<EmitArgs>(emit)},
+      {"emit_to", with_args<EmitArgs>(EmitArgs::targeted_fields, emit)},
   };
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/routing/argument_decoder.hpp"
+#include "bridge/json/argument_traits.hpp"
 
 namespace talvenor::commands {
 

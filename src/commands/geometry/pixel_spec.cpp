@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "bridge/json/expected_steps.hpp"
 #include "commands/geometry/unit_tagged.hpp"
 
 namespace talvenor::commands {
@@ -14,16 +15,16 @@ namespace talvenor::bridge {
 
 std::expected<commands::PixelSpec, std::string> ArgumentTraits<commands::PixelSpec>::decode(
     const nlohmann::json& value) {
-  auto tagged = commands::read_unit_tag(value, "enum Pixel");
-  if (!tagged) return std::unexpected(tagged.error());
-  if (tagged->physical) {
-    auto length = ArgumentTraits<std::uint32_t>::decode(*tagged->inner);
-    if (!length) return std::unexpected(length.error());
-    return commands::PixelSpec{.physical = true, .value = static_cast<double>(*length)};
-  }
-  auto length = ArgumentTraits<double>::decode(*tagged->inner);
-  if (!length) return std::unexpected(length.error());
-  return commands::PixelSpec{.physical = false, .value = static_cast<double>(*length)};
+  using commands::PixelSpec;
+  return and_then(commands::read_unit_tag(value, "enum Pixel"),
+                  [](const commands::UnitTagged& tagged) -> std::expected<PixelSpec, std::string> {
+                    const auto spec = [&](double length) {
+                      return PixelSpec{.physical = tagged.physical, .value = length};
+                    };
+                    if (tagged.physical)
+                      return transform(ArgumentTraits<std::uint32_t>::decode(*tagged.inner), spec);
+                    return transform(ArgumentTraits<double>::decode(*tagged.inner), spec);
+                  });
 }
 
 }  // namespace talvenor::bridge

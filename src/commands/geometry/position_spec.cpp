@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "bridge/json/expected_steps.hpp"
 #include "commands/geometry/unit_tagged.hpp"
 
 namespace talvenor::commands {
@@ -16,17 +17,22 @@ namespace talvenor::bridge {
 
 std::expected<commands::PositionSpec, std::string> ArgumentTraits<commands::PositionSpec>::decode(
     const nlohmann::json& value) {
-  auto tagged = commands::read_unit_tag(value, "enum Position");
-  if (!tagged) return std::unexpected(tagged.error());
-  if (tagged->physical) {
-    auto pair = commands::read_number_pair<std::int32_t>(*tagged->inner, "struct PhysicalPosition", "x", "y");
-    if (!pair) return std::unexpected(pair.error());
-    return commands::PositionSpec{
-        .physical = true, .x = static_cast<double>(pair->first), .y = static_cast<double>(pair->second)};
-  }
-  auto pair = commands::read_number_pair<double>(*tagged->inner, "struct LogicalPosition", "x", "y");
-  if (!pair) return std::unexpected(pair.error());
-  return commands::PositionSpec{.physical = false, .x = pair->first, .y = pair->second};
+  using commands::PositionSpec;
+  return and_then(
+      commands::read_unit_tag(value, "enum Position"),
+      [](const commands::UnitTagged& tagged) -> std::expected<PositionSpec, std::string> {
+        const auto spec = [&](const auto& pair) {
+          return PositionSpec{.physical = tagged.physical,
+                              .x = static_cast<double>(pair.first),
+                              .y = static_cast<double>(pair.second)};
+        };
+        const nlohmann::json& inner = *tagged.inner;
+        if (tagged.physical) {
+          return transform(
+              commands::read_number_pair<std::int32_t>(inner, "struct PhysicalPosition", "x", "y"), spec);
+        }
+        return transform(commands::read_number_pair<double>(inner, "struct LogicalPosition", "x", "y"), spec);
+      });
 }
 
 }  // namespace talvenor::bridge

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "bridge/routing/argument_decoder.hpp"
+#include "bridge/json/argument_traits.hpp"
 #include "platform/window_values.hpp"
 
 namespace talvenor::commands {

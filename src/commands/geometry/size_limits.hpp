@@ -4,8 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <tuple>
 
-#include "bridge/routing/argument_decoder.hpp"
+#include "bridge/json/json_record.hpp"
 #include "commands/geometry/pixel_spec.hpp"
 #include "platform/window_values.hpp"
 
@@ -18,15 +19,14 @@ struct SizeLimits {
 
   platform::SizeConstraints to_logical(double scale) const;
   friend bool operator==(const SizeLimits&, const SizeLimits&) = default;
+
+  static constexpr auto fields = std::tuple{
+      bridge::optional("minWidth", &SizeLimits::min_width),
+      bridge::optional("minHeight", &SizeLimits::min_height),
+      bridge::optional("maxWidth", &SizeLimits::max_width),
+      bridge::optional("maxHeight", &SizeLimits::max_height),
+  };
+  static constexpr bridge::RecordForm form{.expected = "struct WindowSizeConstraints"};
 };
 
 }  // namespace talvenor::commands
-
-namespace talvenor::bridge {
-
-template <>
-struct ArgumentTraits<commands::SizeLimits> {
-  static std::expected<commands::SizeLimits, std::string> decode(const nlohmann::json& value);
-};
-
-}  // namespace talvenor::bridge

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "bridge/json/expected_steps.hpp"
 #include "commands/geometry/unit_tagged.hpp"
 
 namespace talvenor::commands {
@@ -17,19 +18,24 @@ namespace talvenor::bridge {
 
 std::expected<commands::SizeSpec, std::string> ArgumentTraits<commands::SizeSpec>::decode(
     const nlohmann::json& value) {
-  auto tagged = commands::read_unit_tag(value, "enum Size");
-  if (!tagged) return std::unexpected(tagged.error());
-  if (tagged->physical) {
-    auto pair =
-        commands::read_number_pair<std::uint32_t>(*tagged->inner, "struct PhysicalSize", "width", "height");
-    if (!pair) return std::unexpected(pair.error());
-    return commands::SizeSpec{.physical = true,
-                              .width = static_cast<double>(pair->first),
-                              .height = static_cast<double>(pair->second)};
-  }
-  auto pair = commands::read_number_pair<double>(*tagged->inner, "struct LogicalSize", "width", "height");
-  if (!pair) return std::unexpected(pair.error());
-  return commands::SizeSpec{.physical = false, .width = pair->first, .height = pair->second};
+  using commands::SizeSpec;
+  return and_then(
+      commands::read_unit_tag(value, "enum Size"),
+      [](const commands::UnitTagged& tagged) -> std::expected<SizeSpec, std::string> {
+        const auto spec = [&](const auto& pair) {
+          return SizeSpec{.physical = tagged.physical,
+                          .width = static_cast<double>(pair.first),
+                          .height = static_cast<double>(pair.second)};
+        };
+        const nlohmann::json& inner = *tagged.inner;
+        if (tagged.physical) {
+          return transform(
+              commands::read_number_pair<std::uint32_t>(inner, "struct PhysicalSize", "width", "height"),
+              spec);
+        }
+        return transform(commands::read_number_pair<double>(inner, "struct LogicalSize", "width", "height"),
+                         spec);
+      });
 }
 
 }  // namespace talvenor::bridge

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "bridge/routing/argument_decoder.hpp"
+#include "bridge/json/argument_traits.hpp"
+#include "bridge/json/expected_steps.hpp"
+#include "bridge/json/json_value_errors.hpp"
 
 namespace talvenor::commands {
 
@@ -47,11 +49,11 @@ std::expected<std::pair<Number, Number>, std::string> read_number_pair(const nlo
   } else {
     return std::unexpected(bridge::invalid_type(value, record));
   }
-  auto decoded_a = bridge::ArgumentTraits<Number>::decode(*a);
-  if (!decoded_a) return std::unexpected(decoded_a.error());
-  auto decoded_b = bridge::ArgumentTraits<Number>::decode(*b);
-  if (!decoded_b) return std::unexpected(decoded_b.error());
-  return std::pair{*decoded_a, *decoded_b};
+  return bridge::and_then(bridge::ArgumentTraits<Number>::decode(*a), [b](Number first_value) {
+    return bridge::transform(bridge::ArgumentTraits<Number>::decode(*b), [first_value](Number second_value) {
+      return std::pair{first_value, second_value};
+    });
+  });
 }
 
 // A logical value from one given in either unit, with the target's scale.

@@ -1,54 +1,66 @@
 #include "commands/images/image_family.hpp"
 
-#include "bridge/routing/argument_decoder.hpp"
+#include <tuple>
+
+#include "bridge/json/expected_steps.hpp"
+#include "bridge/json/json_record.hpp"
 #include "commands/images/image_ref.hpp"
 
 namespace talvenor::commands {
 namespace {
 
-CommandResult new_image(ResourceTableRegistry& resources, const bridge::Invocation& call) {
-  const bridge::ArgumentDecoder args("new", call.body);
-  auto rgba = args.required<std::vector<std::uint8_t>>("rgba");
-  if (!rgba) return std::unexpected(rgba.error());
-  auto width = args.required<std::uint32_t>("width");
-  if (!width) return std::unexpected(width.error());
-  auto height = args.required<std::uint32_t>("height");
-  if (!height) return std::unexpected(height.error());
-  auto image = Image::create(std::move(*rgba), *width, *height);
-  if (!image) return std::unexpected(image.error());
-  return resources.webview(call.webview_label)->add(std::move(*image));
-}
+using bridge::Invocation;
 
-std::expected<std::shared_ptr<Image>, std::string> image_argument(ResourceTableRegistry& resources,
-                                                                  const bridge::Invocation& call,
-                                                                  std::string_view command) {
-  const bridge::ArgumentDecoder args(command, call.body);
-  auto rid = args.required<ResourceId>("rid");
-  if (!rid) return std::unexpected(rid.error());
-  return resources.webview(call.webview_label)->get<Image>(*rid);
+struct NewImageArgs {
+  std::vector<std::uint8_t> rgba;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  static constexpr auto fields = std::tuple{
+      bridge::required("rgba", &NewImageArgs::rgba),
+      bridge::required("width", &NewImageArgs::width),
+      bridge::required("height", &NewImageArgs::height),
+  };
+};
+
+struct ImageArgs {
+  ResourceId rid = 0;
+  static constexpr auto fields = std::tuple{bridge::required("rid", &ImageArgs::rid)};
+};
+
+// A command over the image the caller holds as "rid".
+template <class Answer>
+CommandTableFamily::Command on_image(ResourceTableRegistry& resources, Answer answer) {
+  return with_args<ImageArgs>(
+      [&resources, answer](const ImageArgs& args, const Invocation& call) -> CommandResult {
+        return bridge::transform(resources.webview(call.webview_label)->get<Image>(args.rid), answer);
+      });
 }
 
 }  // namespace
 
 CommandTableFamily::Table image_commands(ResourceTableRegistry& resources) {
   return {
-      {"new", [&resources](const bridge::Invocation& call) { return new_image(resources, call); }},
+      {"new",
+       with_args<NewImageArgs>([&resources](NewImageArgs args, const Invocation& call) -> CommandResult {
+         return bridge::transform(Image::create(std::move(args.rgba), args.width, args.height),
+                                  [&](std::shared_ptr<Image> image) {
+                                    return resources.webview(call.webview_label)->add(std::move(image));
+                                  });
+       })},
       {"from_bytes",
-       [](const bridge::Invocation&) -> CommandResult { return std::unexpected(std::string(image_file_bytes_text)); }},
+       [](const Invocation&) -> CommandResult {
+         return std::unexpected(std::string(image_file_bytes_text));
+       }},
       {"from_path",
-       [](const bridge::Invocation&) -> CommandResult { return std::unexpected(std::string(image_file_path_text)); }},
+       [](const Invocation&) -> CommandResult { return std::unexpected(std::string(image_file_path_text)); }},
       {"rgba",
-       [&resources](const bridge::Invocation& call) -> CommandResult {
-         auto image = image_argument(resources, call, "rgba");
-         if (!image) return std::unexpected(image.error());
-         return (*image)->rgba();
-       }},
+       on_image(resources,
+                [](const std::shared_ptr<Image>& image) -> nlohmann::ordered_json { return image->rgba(); })},
       {"size",
-       [&resources](const bridge::Invocation& call) -> CommandResult {
-         auto image = image_argument(resources, call, "size");
-         if (!image) return std::unexpected(image.error());
-         return nlohmann::ordered_json{{"width", (*image)->width()}, {"height", (*image)->height()}};
-       }},
+       on_image(resources,
+                [](const std::shared_ptr<Image>& image) {
+                  return nlohmann::ordered_json{{"width", image->width()}, {"height", image->height()}};
+                })},
   };
 }
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "bridge/routing/argument_decoder.hpp"
+#include "bridge/json/argument_traits.hpp"
 #include "commands/images/image.hpp"
 #include "commands/resources/resource_table.hpp"
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "bridge/json/expected_steps.hpp"
+
 namespace talvenor::commands {
 namespace {
 
@@ -63,10 +65,12 @@ namespace talvenor::bridge {
 
 std::expected<commands::DirectoryCode, std::string> ArgumentTraits<commands::DirectoryCode>::decode(
     const nlohmann::json& value) {
-  auto number = ArgumentTraits<std::uint16_t>::decode(value);
-  if (!number) return std::unexpected(number.error());
-  if (*number < 1 || *number > 23) return std::unexpected(invalid_value(value, "a directory code from 1 to 23"));
-  return commands::DirectoryCode{*number};
+  return and_then(
+      ArgumentTraits<std::uint16_t>::decode(value),
+      [&value](std::uint16_t number) -> std::expected<commands::DirectoryCode, std::string> {
+        if (number < 1 || number > 23) return std::unexpected(invalid_value(value, "a directory code from 1 to 23"));
+        return commands::DirectoryCode{number};
+      });
 }
 
 }  // namespace talvenor::bridge

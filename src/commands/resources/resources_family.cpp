@@ -1,20 +1,24 @@
 #include "commands/resources/resources_family.hpp"
 
-#include "bridge/routing/argument_decoder.hpp"
+#include <tuple>
+
+#include "bridge/json/json_record.hpp"
 
 namespace talvenor::commands {
+namespace {
+
+struct CloseArgs {
+  ResourceId rid = 0;
+  static constexpr auto fields = std::tuple{bridge::required("rid", &CloseArgs::rid)};
+};
+
+}  // namespace
 
 CommandTableFamily::Table resources_commands(ResourceTableRegistry& resources) {
   return {
-      {"close",
-       [&resources](const bridge::Invocation& call) -> CommandResult {
-         const bridge::ArgumentDecoder args("close", call.body);
-         auto rid = args.required<ResourceId>("rid");
-         if (!rid) return std::unexpected(rid.error());
-         auto closed = resources.close(call.webview_label, call.window_label, *rid);
-         if (!closed) return std::unexpected(closed.error());
-         return nullptr;
-       }},
+      {"close", with_args<CloseArgs>([&resources](const CloseArgs& args, const bridge::Invocation& call) {
+         return null_or_failure(resources.close(call.webview_label, call.window_label, args.rid));
+       })},
   };
 }
 

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
+#include "bridge/json/json_record.hpp"
 #include "bridge/json/json_value_errors.hpp"
 
 namespace talvenor::commands {
@@ -13,13 +15,10 @@ namespace {
 using bridge::invalid_length;
 using bridge::invalid_type;
 using bridge::invalid_value;
-using bridge::missing_field;
-using bridge::unknown_field;
 
 constexpr std::string_view colour_forms =
     "a colour: a hex text, an array of 3 or 4 numbers, or an object with red, green, blue and alpha";
 constexpr std::string_view component_range = "a colour component from 0 to 255";
-constexpr std::array<std::string_view, 4> component_names = {"red", "green", "blue", "alpha"};
 
 std::optional<std::uint8_t> hex_digit(char c) {
   if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
@@ -52,22 +51,13 @@ std::expected<platform::Colour, std::string> read_components(const nlohmann::jso
   return platform::Colour{.red = parts[0], .green = parts[1], .blue = parts[2], .alpha = parts[3]};
 }
 
-std::expected<platform::Colour, std::string> read_colour_object(const nlohmann::json& object) {
-  for (const auto& [name, member] : object.items()) {
-    if (std::ranges::find(component_names, name) == component_names.end()) {
-      return std::unexpected(unknown_field(name, component_names));
-    }
-  }
-  std::array<std::uint8_t, 4> parts{};
-  for (std::size_t i = 0; i < component_names.size(); ++i) {
-    const auto member = object.find(component_names[i]);
-    if (member == object.end()) return std::unexpected(missing_field(component_names[i]));
-    auto part = read_component(*member);
-    if (!part) return std::unexpected(part.error());
-    parts[i] = *part;
-  }
-  return platform::Colour{.red = parts[0], .green = parts[1], .blue = parts[2], .alpha = parts[3]};
-}
+// {"red", "green", "blue", "alpha"}, all four and nothing else.
+constexpr auto component_fields = std::tuple{
+    bridge::required("red", &platform::Colour::red, read_component),
+    bridge::required("green", &platform::Colour::green, read_component),
+    bridge::required("blue", &platform::Colour::blue, read_component),
+    bridge::required("alpha", &platform::Colour::alpha, read_component),
+};
 
 }  // namespace
 
@@ -105,7 +95,10 @@ std::expected<platform::Colour, std::string> read_colour(const nlohmann::json& v
     }
     return read_components(value);
   }
-  if (value.is_object()) return read_colour_object(value);
+  if (value.is_object()) {
+    return bridge::read_record<platform::Colour>(value, component_fields,
+                                                 {.expected = colour_forms, .closed = true});
+  }
   return std::unexpected(invalid_type(value, colour_forms));
 }
 

@@ -3,8 +3,9 @@
 #include <expected>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 
-#include "bridge/routing/argument_decoder.hpp"
+#include "bridge/json/json_record.hpp"
 #include "bridge/json/name_table.hpp"
 #include "platform/native_window.hpp"
 
@@ -27,21 +28,20 @@ inline constexpr bridge::NameTable<ProgressState::Status, 5> progress_status_nam
 namespace talvenor::bridge {
 
 template <>
+struct ArgumentTraits<commands::ProgressState::Status> {
+  static std::expected<commands::ProgressState::Status, std::string> decode(const nlohmann::json& value) {
+    return read_name(value, commands::progress_status_names);
+  }
+};
+
+template <>
 struct ArgumentTraits<commands::ProgressState> {
+  static constexpr auto fields = std::tuple{
+      bridge::optional("status", &commands::ProgressState::status),
+      bridge::optional("progress", &commands::ProgressState::progress),
+  };
   static std::expected<commands::ProgressState, std::string> decode(const nlohmann::json& value) {
-    if (!value.is_object()) return std::unexpected(invalid_type(value, "struct ProgressBarState"));
-    commands::ProgressState state;
-    if (const auto status = value.find("status"); status != value.end() && !status->is_null()) {
-      auto read = read_name(*status, commands::progress_status_names);
-      if (!read) return std::unexpected(read.error());
-      state.status = *read;
-    }
-    if (const auto progress = value.find("progress"); progress != value.end() && !progress->is_null()) {
-      auto read = ArgumentTraits<std::uint64_t>::decode(*progress);
-      if (!read) return std::unexpected(read.error());
-      state.progress = *read;
-    }
-    return state;
+    return read_record<commands::ProgressState>(value, fields, {.expected = "struct ProgressBarState"});
   }
 };
 

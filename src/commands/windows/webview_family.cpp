@@ -6,6 +6,7 @@
 
 #include "bridge/routing/argument_decoder.hpp"
 #include "commands/windows/colour.hpp"
+#include "commands/windows/value_argument.hpp"
 #include "commands/geometry/position_spec.hpp"
 #include "commands/geometry/size_spec.hpp"
 #include "commands/windows/window_results.hpp"
@@ -25,6 +26,10 @@ class WebViewTarget {
 
   const WindowServices& services() const { return window_.services(); }
   const bridge::Invocation& invocation() const { return window_.invocation(); }
+  template <class Args>
+  std::expected<Args, std::string> read() const {
+    return window_.read<Args>();
+  }
   template <class T>
   std::expected<T, std::string> required(std::string_view key) const {
     return window_.required<T>(key);
@@ -65,10 +70,10 @@ class WebViewTarget {
 
 template <class T, class Apply>
 CommandResult set_value(const WebViewTarget& target, Apply apply) {
-  auto value = target.required<T>("value");
+  auto value = target.read<ValueArg<T>>();
   if (!value) return Failure(value.error());
   return target.on_webview([&](NativeWebView& webview) -> CommandResult {
-    apply(webview, *value);
+    apply(webview, value->value);
     return nullptr;
   });
 }
@@ -117,13 +122,18 @@ CommandResult webview_close(const WebViewTarget& target) {
   return nullptr;
 }
 
+struct ReparentArgs {
+  std::string window;
+  static constexpr auto fields = std::tuple{bridge::required("window", &ReparentArgs::window)};
+};
+
 // Every web view fills its own window, so there is nothing it could move to.
 CommandResult reparent(const WebViewTarget& target) {
   auto record = target.webview();
   if (!record) return Failure(record.error());
-  auto window = target.required<std::string>("window");
-  if (!window) return Failure(window.error());
-  if (!target.services().registry.window(*window)) return Failure(std::string(window_not_found_text));
+  auto args = target.read<ReparentArgs>();
+  if (!args) return Failure(args.error());
+  if (!target.services().registry.window(args->window)) return Failure(std::string(window_not_found_text));
   return Failure(std::string(reparent_text));
 }
 
@@ -169,10 +179,10 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
      }},
     {"set_webview_background_color",
      [](const WebViewTarget& t) {
-       auto colour = t.optional<platform::Colour>("value");
+       auto colour = t.read<OptionalValueArg<platform::Colour>>();
        if (!colour) return CommandResult(Failure(colour.error()));
        return t.on_webview([&](NativeWebView& v) -> CommandResult {
-         v.set_background_colour(*colour);
+         v.set_background_colour(colour->value);
          return nullptr;
        });
      }},

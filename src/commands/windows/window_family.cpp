@@ -11,6 +11,7 @@
 #include "commands/images/image_ref.hpp"
 #include "commands/geometry/position_spec.hpp"
 #include "commands/windows/progress_state.hpp"
+#include "commands/windows/value_argument.hpp"
 #include "commands/geometry/size_limits.hpp"
 #include "commands/geometry/size_spec.hpp"
 #include "commands/geometry/unit_tagged.hpp"
@@ -93,16 +94,16 @@ using Body = CommandResult (*)(const WindowTarget& target);
 // Applies a setter's "value" to the window.
 template <class T, class Apply>
 CommandResult set_value(const WindowTarget& target, Apply apply) {
-  auto value = target.required<T>("value");
+  auto value = target.read<ValueArg<T>>();
   if (!value) return Failure(value.error());
-  return target.on_window([&](NativeWindow& window) -> CommandResult { return apply(window, *value); });
+  return target.on_window([&](NativeWindow& window) -> CommandResult { return apply(window, value->value); });
 }
 
 template <class T, class Apply>
 CommandResult set_optional_value(const WindowTarget& target, Apply apply) {
-  auto value = target.optional<T>("value");
+  auto value = target.read<OptionalValueArg<T>>();
   if (!value) return Failure(value.error());
-  return target.on_window([&](NativeWindow& window) -> CommandResult { return apply(window, *value); });
+  return target.on_window([&](NativeWindow& window) -> CommandResult { return apply(window, value->value); });
 }
 
 // Replaces the minimum or the maximum size, leaving the other bound.
@@ -127,9 +128,9 @@ CommandResult monitor_or_null(const std::optional<platform::Monitor>& monitor) {
 }
 
 CommandResult set_icon(const WindowTarget& target) {
-  auto ref = target.required<ImageRef>("value");
+  auto ref = target.read<ValueArg<ImageRef>>();
   if (!ref) return Failure(ref.error());
-  auto image = resolve_image(*ref, *target.services().resources.webview(target.invocation().webview_label));
+  auto image = resolve_image(ref->value, *target.services().resources.webview(target.invocation().webview_label));
   if (!image) return Failure(image.error());
   return target.on_window([&](NativeWindow& window) -> CommandResult {
     window.set_icon((*image)->rgba(), (*image)->width(), (*image)->height());
@@ -137,15 +138,23 @@ CommandResult set_icon(const WindowTarget& target) {
   });
 }
 
+// A point in physical pixels.
+struct PointArgs {
+  double x = 0;
+  double y = 0;
+  static constexpr auto fields = std::tuple{
+      bridge::required("x", &PointArgs::x),
+      bridge::required("y", &PointArgs::y),
+  };
+};
+
 CommandResult monitor_from_point(const WindowTarget& target) {
-  auto x = target.required<double>("x");
-  if (!x) return Failure(x.error());
-  auto y = target.required<double>("y");
-  if (!y) return Failure(y.error());
+  auto point = target.read<PointArgs>();
+  if (!point) return Failure(point.error());
   auto& runtime = target.services().runtime;
   return target.on_window([&](NativeWindow& window) {
     const double scale = window.scale_factor();
-    return monitor_or_null(runtime.screen().monitor_at({.x = *x / scale, .y = *y / scale}));
+    return monitor_or_null(runtime.screen().monitor_at({.x = point->x / scale, .y = point->y / scale}));
   });
 }
 
@@ -168,16 +177,23 @@ CommandResult cursor_position(const WindowTarget& target) {
   });
 }
 
-// {"x": X, "y": Y} in physical pixels.
+// {"x": X, "y": Y} (or [X, Y]) in physical pixels.
+std::expected<std::pair<double, double>, std::string> read_point(const nlohmann::json& value) {
+  return read_number_pair<double>(value, "a point with `x` and `y`", "x", "y");
+}
+
+struct MonitorPointArg {
+  std::pair<double, double> value;
+  static constexpr auto fields = std::tuple{bridge::required("value", &MonitorPointArg::value, read_point)};
+};
+
 CommandResult set_fullscreen_on_monitor(const WindowTarget& target) {
-  auto point = target.required<nlohmann::json>("value");
-  if (!point) return Failure(point.error());
-  auto pair = read_number_pair<double>(*point, "a point with `x` and `y`", "x", "y");
-  if (!pair) return Failure(bridge::invalid_args_text("value", target.invocation().command, pair.error()));
+  auto pair = target.read<MonitorPointArg>();
+  if (!pair) return Failure(pair.error());
   return target.on_window([&](NativeWindow& window) {
     const double scale = window.scale_factor();
     return runtime_outcome(
-        window.set_fullscreen_on_monitor({.x = pair->first / scale, .y = pair->second / scale}));
+        window.set_fullscreen_on_monitor({.x = pair->value.first / scale, .y = pair->value.second / scale}));
   });
 }
 

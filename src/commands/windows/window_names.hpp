@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "bridge/routing/argument_decoder.hpp"
+#include "bridge/json/argument_traits.hpp"
 #include "bridge/json/name_table.hpp"
 #include "platform/native_window.hpp"
 #include "platform/window_values.hpp"

@@ -34,6 +34,11 @@ class WindowTarget {
   const WindowServices& services() const { return services_; }
   const bridge::Invocation& invocation() const { return call_; }
 
+  // The call's arguments as one record (see bridge/json/json_record.hpp).
+  template <class Args>
+  std::expected<Args, std::string> read() const {
+    return bridge::ArgumentDecoder(call_.command, call_.body).read<Args>();
+  }
   template <class T>
   std::expected<T, std::string> required(std::string_view key) const {
     return bridge::ArgumentDecoder(call_.command, call_.body).required<T>(key);

@@ -1,42 +1,15 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-#include <string>
 #include <string_view>
 
-#include "bridge/callbacks/channel_payload_queue.hpp"
-#include "bridge/routing/webview_host.hpp"
 #include "commands/command_table_family.hpp"
-#include "commands/resources/resource_table_registry.hpp"
-#include "commands/windows/window_registry.hpp"
-#include "platform/shell_runtime.hpp"
-#include "presentation/menus/default_menu.hpp"
-#include "presentation/menus/menu_bar_host.hpp"
-#include "presentation/menu_commands/menu_click_channels.hpp"
-#include "presentation/menus/menu_registry.hpp"
-#include "presentation/menus/window_menus.hpp"
+#include "presentation/menu_commands/menu_services.hpp"
 
 namespace talvenor::presentation {
 
 inline constexpr std::string_view kUnexpectedMenuKindError = "Unexpected menu kind";
 inline constexpr std::string_view kPredefinedItemRequiredError =
     "the `item` option is required for a `Predefined` menu item";
-
-struct MenuServices {
-  commands::ResourceTableRegistry& resources;
-  MenuRegistry& registry;
-  MenuBarHost& host;
-  platform::ShellRuntime& runtime;
-  bridge::WebViewHost& webviews;
-  // The live windows, by label.
-  const commands::WindowRegistry& windows;
-  bridge::ChannelPayloadQueue& payloads;
-  MenuClickChannels& clicks;
-  // Each window's own menu; the application forgets a window's when it goes.
-  WindowMenus& window_menus;
-  DefaultMenuInputs default_menu;
-};
 
 // The "menu" commands over the menu model: nodes are held in the calling web
 // view's resource table and named by [rid, kind]. Every command runs on the

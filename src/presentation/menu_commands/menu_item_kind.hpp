@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/routing/argument_decoder.hpp"
+#include "bridge/json/argument_traits.hpp"
 #include "presentation/menus/menu_entry.hpp"
 
 namespace talvenor::presentation {

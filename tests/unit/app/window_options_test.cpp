@@ -111,7 +111,7 @@ const std::vector<Keyed>& keyed_fields() {
       {"backgroundThrottling",
        {"background-throttling"},
        R"("suspend")",
-       [](auto& o) { o.background_throttling = BackgroundThrottling::suspend; }},
+       [](auto& o) { o.background_throttling = BackgroundThrottlingPolicy::suspend; }},
       {"javascriptDisabled", {"javascript-disabled"}, "true", [](auto& o) { o.javascript_disabled = true; }},
       {"allowLinkPreview", {"allow-link-preview"}, "false", [](auto& o) { o.allow_link_preview = false; }},
       {"disableInputAccessoryView",
@@ -187,7 +187,7 @@ std::vector<Case> cases() {
       accepts("TitleBarTransparent", R"({"titleBarStyle": "transparent"})",
               [](auto& o) { o.title_bar_style = platform::TitleBarStyle::transparent; }),
       accepts("ThrottlingDisabled", R"({"backgroundThrottling": "disabled"})",
-              [](auto& o) { o.background_throttling = BackgroundThrottling::disabled; }),
+              [](auto& o) { o.background_throttling = BackgroundThrottlingPolicy::disabled; }),
 
       // Colours in every form.
       accepts("ColourHex3", R"({"backgroundColor": "#fa0"})",
@@ -382,6 +382,24 @@ TEST(WindowOptions, UnknownFieldTextListsEveryAcceptedKey) {
   EXPECT_EQ(window_option_fields().size(), 63u);
   EXPECT_EQ(keys, 63u + 38u);
   EXPECT_TRUE(read.error().ends_with("`generalAutofillEnabled`, `general-autofill-enabled`"));
+}
+
+// Members are read in the order the JSON object keeps them (by key); the
+// small records refuse a stranger before they read, then read in their order.
+TEST(WindowOptions, TheFirstFailureInReadingOrderIsTold) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"({"width": "x", "zzz": 1})", "invalid type: string \"x\", expected a number"},
+      {R"({"aaa": 1, "width": "x"})", "unknown field `aaa`, expected one of "},
+      {R"({"preventOverflow": {"height": "a"}})", "missing field `width`"},
+      {R"({"preventOverflow": {"width": 1, "height": "a", "depth": 1}})",
+       "unknown field `depth`, expected `width` or `height`"},
+      {R"({"preventOverflow": {"width": "a", "height": 1}})", "invalid type: string \"a\", expected a number"},
+  };
+  for (const auto& [text, error] : cases) {
+    const auto read = read_window_options_text(text);
+    ASSERT_FALSE(read.has_value()) << text;
+    EXPECT_TRUE(read.error().starts_with(error)) << read.error();
+  }
 }
 
 }  // namespace

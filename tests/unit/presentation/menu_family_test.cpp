@@ -231,5 +231,34 @@ TEST(MenuFamily, AWindowThatReusesALabelStartsWithTheApplicationsMenu) {
   EXPECT_EQ(c.ok("set_as_window_menu", {{"rid", mine[0]}})[1], "mine");
 }
 
+// The node is found before the rest of the arguments are read, and a kind
+// that does not fit is refused before "rid" is read.
+TEST(MenuFamily, ArgumentsAreCheckedInTheirOrder) {
+  MenuCommands c;
+  const json menu = c.ok("new", {{"kind", "Menu"}});
+  const json copy = c.ok("new", {{"kind", "Predefined"}, {"options", {{"item", "Copy"}}}});
+  const json sub = c.ok("new", {{"kind", "Submenu"}, {"options", {{"text", "Sub"}}}});
+  const std::pair<std::pair<std::string_view, json>, std::string> cases[] = {
+      {{"append", {{"kind", "MenuItem"}}}, "error Unexpected menu kind"},
+      {{"append", {{"kind", "Menu"}, {"rid", 999}, {"items", 5}}}, "error The resource id 999 is invalid."},
+      {{"append", {{"kind", "Menu"}, {"rid", menu[0]}, {"items", 5}}},
+       "error invalid args `items` for command `append`: invalid type: integer `5`, expected a sequence"},
+      {{"insert", {{"kind", "Menu"}, {"rid", menu[0]}, {"items", json::array()}, {"position", nullptr}}},
+       "error invalid args `position` for command `insert`: invalid type: null, expected u64"},
+      {{"set_enabled", {{"kind", "Predefined"}, {"rid", copy[0]}, {"enabled", "x"}}}, "error Unexpected menu kind"},
+      {{"popup", {{"kind", "Submenu"}, {"rid", sub[0]}, {"window", "nowhere"}, {"at", {{"Polar", 1}}}}},
+       "error window `nowhere` not found"},
+      {{"new", {{"kind", "Toolbar"}, {"options", 5}}},
+       "error invalid args `kind` for command `new`: unknown variant `Toolbar`, expected one of `Menu`, `MenuItem`, "
+       "`Predefined`, `Submenu`, `Check`, `Icon`"},
+      // Inside an item a member given as null is left out.
+      {{"append", {{"kind", "Menu"}, {"rid", menu[0]}, {"items", {{{"text", nullptr}}}}}},
+       "error invalid args `items` for command `append`: missing field `text`"},
+      {{"append", {{"kind", "Menu"}, {"rid", menu[0]}, {"items", {{{"text", "A"}, {"enabled", nullptr}}}}}},
+       "ok null"},
+  };
+  for (const auto& [call, text] : cases) EXPECT_EQ(c.call(call.first, call.second), text) << call.second;
+}
+
 }  // namespace
 }  // namespace talvenor::presentation
