@@ -22,6 +22,7 @@
 #include "gtk/launcher_entry.hpp"
 #include "gtk/rgba_pixbuf.hpp"
 #include "gtk/scheme_request.hpp"
+#include "gtk/script_message_origin.hpp"
 #include "gtk/session_bus.hpp"
 #include "gtk/signal_connection.hpp"
 #include "gtk/wake_source.hpp"
@@ -58,6 +59,10 @@ struct WebViewRecord {
   GObjectPtr<WebKitUserContentManager> content_manager;
   std::map<std::string, SchemeHandler, std::less<>> schemes;
   MessageHandler message_handler;
+  // The documents the engine committed, which calls are credited to, and the
+  // script that tells the bridge's world of a new one which it is.
+  CommittedDocuments documents;
+  std::function<std::string(DocumentGeneration)> document_script;
   DataStoreChoice data_store;
   bool tracks_data_store = true;
   bool controlled_by_automation = false;
@@ -159,6 +164,13 @@ class GtkShellRuntime final : public ShellRuntime {
     if (it == webviews_.end()) return;
     webkit_web_view_evaluate_javascript(it->second->view, script.data(), static_cast<gssize>(script.size()),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  void evaluate_bridge_script(WebViewId webview, std::string script) override {
+    expect_main_thread(*this);
+    auto it = webviews_.find(webview);
+    if (it == webviews_.end()) return;
+    evaluate_in_bridge_world(it->second->view, script);
   }
 
   void close_window(WindowId window) override {
@@ -297,20 +309,33 @@ class GtkShellRuntime final : public ShellRuntime {
       g_error_free(error);
       return;
     }
-    (*handler)(read_scheme_request(request), make_scheme_responder(request, *runtime));
+    SchemeRequest read = read_scheme_request(request);
+    read.document = record->documents.current();
+    (*handler)(std::move(read), make_scheme_responder(request, *runtime));
   }
 
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto* record = static_cast<WebViewRecord*>(data);
     if (!record->message_handler) return;
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value)) return;
-    std::unique_ptr<char, GFreeDeleter> text(jsc_value_to_string(value));
-    // WebKitGTK names no sending frame; the bridge scripts run in the main
-    // frame only, so the main frame's document URL stands for it.
-    const char* uri = webkit_web_view_get_uri(record->view);
-    if (!text || !uri) return;
-    record->message_handler(uri, text.get());
+    auto credited = credit_script_message(record->documents, webkit_javascript_result_get_js_value(result));
+    if (!credited) return;
+    record->message_handler(std::move(credited->frame_url), credited->document, std::move(credited->text));
+  }
+
+  static void evaluate_in_bridge_world(WebKitWebView* view, const std::string& script) {
+    webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()),
+                                        std::string(bridge::protocol::script_world).c_str(), nullptr, nullptr,
+                                        nullptr, nullptr);
+  }
+
+  // A new top-level document: the engine's word on which URL loaded it, and
+  // the bridge's world in it told its number before anything else reaches it.
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    auto* record = static_cast<WebViewRecord*>(data);
+    const char* uri = webkit_web_view_get_uri(view);
+    const DocumentGeneration document = record->documents.commit(uri ? uri : "");
+    if (record->document_script) evaluate_in_bridge_world(view, record->document_script(document));
   }
 
   std::string application_id_;
@@ -485,6 +510,7 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
   record->tracks_data_store = wanted.flags.track_data_store;
   record->controlled_by_automation = wanted.flags.controlled_by_automation;
   record->message_handler = std::move(wanted.message_handler);
+  record->document_script = std::move(wanted.document_script);
 
   auto& context = contexts_.acquire(wanted.data_store, wanted.flags.track_data_store);
   if (wanted.flags.controlled_by_automation) automation_.allow_on(context.context.get());
@@ -502,16 +528,19 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
 
   record->content_manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   WebKitUserContentManager* manager = record->content_manager.get();
+  const std::string bridge_world(bridge::protocol::script_world);
   for (const auto& script : wanted.scripts) {
-    WebKitUserScript* user_script = webkit_user_script_new(
+    WebKitUserScript* user_script = webkit_user_script_new_for_world(
         script.source.c_str(),
         script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        script.world == ScriptWorld::bridge ? bridge_world.c_str() : nullptr, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, user_script);
     webkit_user_script_unref(user_script);
   }
-  webkit_user_content_manager_register_script_message_handler(
-      manager, std::string(bridge::protocol::ipc_message_handler).c_str());
+  // In the bridge's world only: no frame's page code has it (see credit_script_message).
+  webkit_user_content_manager_register_script_message_handler_in_world(
+      manager, std::string(bridge::protocol::ipc_message_handler).c_str(), bridge_world.c_str());
   const std::string message_signal = "script-message-received::" + std::string(bridge::protocol::ipc_message_handler);
   record->signals.connect(manager, message_signal.c_str(), on_script_message, record.get());
 
@@ -533,6 +562,7 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
       {std::move(wanted.navigation_handler), std::move(wanted.drag_handler), std::move(wanted.title_handler)});
   g_object_set_data(G_OBJECT(view), record_key, record.get());
   record->signals.connect(view, "destroy", on_webview_destroy, record.get());
+  record->signals.connect(view, "load-changed", on_load_changed, record.get());
   // Only a driven view closes on it; elsewhere a page's window.close() keeps
   // the window open.
   if (record->controlled_by_automation) {

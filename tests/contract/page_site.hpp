@@ -52,7 +52,7 @@ class PageSite {
                                 requests.push_back(std::move(request));
                                 respond(std::move(response));
                               });
-    description.message_handler = [this](std::string frame_url, std::string text) {
+    description.message_handler = [this](std::string frame_url, platform::DocumentGeneration, std::string text) {
       messages.emplace_back(std::move(frame_url), std::move(text));
     };
     description.navigation_handler = [this](std::string_view target) {

@@ -61,4 +61,9 @@ std::expected<void, std::string> FakeWebViewHost::evaluate_script(platform::WebV
   return {};
 }
 
+std::expected<void, std::string> FakeWebViewHost::evaluate_bridge_script(platform::WebViewId webview,
+                                                                         std::string script) {
+  return evaluate_script(webview, std::move(script));
+}
+
 }  // namespace talvenor::testing

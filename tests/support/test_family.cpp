@@ -58,7 +58,7 @@ bool TestFamily::handle(std::string_view command, bridge::Invocation& invocation
       }
     }
     {
-      const bridge::Channel channel(*channel_id, invocation.webview_label, invocation.webview, *webviews_,
+      const bridge::Channel channel(*channel_id, invocation.webview_label, invocation.webview, invocation.document, *webviews_,
                                     *payloads_);
       for (std::uint32_t i = 0; i < *count; ++i) {
         if (auto sent = channel.send(message_of_size(*size, raw->value_or(false), i)); !sent) {

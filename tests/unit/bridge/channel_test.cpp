@@ -42,7 +42,7 @@ class ChannelTest : public ::testing::Test {
   }
 
   Channel open(CallbackId id, std::string label = "main", platform::WebViewId webview = main_id) {
-    return Channel(ChannelId{id}, std::move(label), webview, webviews, payloads);
+    return Channel(ChannelId{id}, std::move(label), webview, 1, webviews, payloads);
   }
 
   std::optional<InvokeReply> fetch(std::optional<std::string> header, std::string label = "main") {
@@ -133,25 +133,25 @@ TEST_F(ChannelTest, PayloadIdsPerWebView) {
 
 TEST_F(ChannelTest, PayloadIdsWrapAndSkipThoseInUse) {
   payloads.set_next_id_for_testing("main", 4294967295u);
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("1"), live), 4294967295u);
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("2"), live), 0u);
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("1"), live), 4294967295u);
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("2"), live), 0u);
   payloads.set_next_id_for_testing("main", 4294967295u);
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("3"), live), 1u);  // 4294967295 and 0 are still waiting
-  EXPECT_EQ(payloads.take("main", 4294967295u), ReplyBody::json("1"));
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("3"), live), 1u);  // 4294967295 and 0 are still waiting
+  EXPECT_EQ(payloads.take("main", 1, 4294967295u), ReplyBody::json("1"));
 }
 
 TEST_F(ChannelTest, DiscardedWebViewLosesItsPayloadsAndRestartsAtZero) {
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("1"), live), 0u);
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("1"), live), 0u);
   payloads.discard("main");
-  EXPECT_EQ(payloads.take("main", 0), std::nullopt);
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("2"), live), 0u);
+  EXPECT_EQ(payloads.take("main", 1, 0), std::nullopt);
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("2"), live), 0u);
 }
 
 TEST_F(ChannelTest, AWebViewFoundGoneWhenStoringGetsNoEntry) {
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("1"), [] { return false; }), std::nullopt);
-  EXPECT_EQ(payloads.take("main", 0), std::nullopt);
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("1"), [] { return false; }), std::nullopt);
+  EXPECT_EQ(payloads.take("main", 1, 0), std::nullopt);
   // A later web view under the label starts its own count.
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("2"), live), 0u);
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("2"), live), 0u);
 }
 
 TEST_F(ChannelTest, LargeMessageForAGoneOrReplacedWebViewIsDropped) {
@@ -161,7 +161,7 @@ TEST_F(ChannelTest, LargeMessageForAGoneOrReplacedWebViewIsDropped) {
   webviews.remove("main");
   EXPECT_TRUE(channel.send(ReplyBody::json(json_of_size(9000))));
   EXPECT_TRUE(webviews.scripts().empty());
-  EXPECT_EQ(payloads.take("main", 0), std::nullopt);
+  EXPECT_EQ(payloads.take("main", 1, 0), std::nullopt);
 }
 
 TEST_F(ChannelTest, EvaluationFailureIsReportedToTheSender) {
@@ -173,7 +173,7 @@ TEST_F(ChannelTest, EvaluationFailureIsReportedToTheSender) {
 }
 
 TEST_F(ChannelTest, FetchNeedsAUsableHeader) {
-  payloads.store("main", ReplyBody::json("1"), live);
+  payloads.store("main", 1, ReplyBody::json("1"), live);
   for (const std::optional<std::string>& header :
        {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"x"},
         std::optional<std::string>{"-0"}, std::optional<std::string>{"4294967296"},
@@ -209,7 +209,7 @@ TEST_F(ChannelTest, SendsFromManyThreadsWhileMessagesAreTakenAndDiscarded) {
   std::set<std::string> taken;
   std::jthread taker([&] {
     for (std::uint32_t id = 0; id < stored_total;) {
-      if (auto body = payloads.take("main", id)) {
+      if (auto body = payloads.take("main", 1, id)) {
         taken.insert(body->json_text());
         ++id;
       } else {
@@ -264,7 +264,7 @@ TEST_F(ChannelTest, SendsFromManyThreadsWhileMessagesAreTakenAndDiscarded) {
   std::set<std::string> large;
   for (int n = 0; n < threads * per_thread; n += large_every) large.insert(message(n));
   EXPECT_EQ(taken, large);
-  EXPECT_EQ(payloads.take("main", stored_total), std::nullopt);
+  EXPECT_EQ(payloads.take("main", 1, stored_total), std::nullopt);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ class IpcMessageHandlerTest : public ::testing::Test {
   std::vector<std::string> post(std::string text, std::string frame_url = "https://app.talvenor.com/plan") {
     rig.webviews.clear_scripts();
     IpcMessageHandler handler("main", rig.webviews, *rig.router);
-    handler(std::move(frame_url), std::move(text));
+    handler(std::move(frame_url), 1, std::move(text));
     return rig.webviews.scripts_for(rig_main);
   }
 
@@ -49,7 +49,7 @@ TEST_F(IpcMessageHandlerTest, LargeRepliesUseTheParseForm) {
 
 TEST_F(IpcMessageHandlerTest, RawRepliesArriveAsArraysOfNumbers) {
   // Large channel messages are fetched over this transport too; raw bytes come back as numbers.
-  rig.payloads.store("main", ReplyBody::raw({0, 128, 255}), [] { return true; });
+  rig.payloads.store("main", 1, ReplyBody::raw({0, 128, 255}), [] { return true; });
   const auto scripts = post(
       call("plugin:__VARLO_CHANNEL__|fetch", "null", rig_key, R"({"headers":{"Varlo-Channel-Id":"0"}})"));
   EXPECT_EQ(scripts, std::vector<std::string>{"window.__VARLO_INTERNALS__.runCallback(11, [0,128,255])"});

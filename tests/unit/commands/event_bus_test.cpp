@@ -33,7 +33,7 @@ struct Bus {
   }
   ListenerId listen(std::string_view webview, std::string_view event, const EmitTarget& target) {
     const auto id = webviews.find_webview(webview).value();
-    return bus.listen(webview, id, event, target, 77).value();
+    return bus.listen(webview, id, 1, event, target, 77).value();
   }
   testing::FakeWebViewHost webviews;
   EventBus bus{webviews};
@@ -45,7 +45,7 @@ TEST(EventBus, ListenerIdsStartAtZeroAndAreNeverReused) {
   EXPECT_EQ(b.listen("main", "a", EmitTarget::any()), 1u);
   b.bus.unlisten("a", 1);
   b.webviews.fail_evaluation("runtime error: the event loop is not running");
-  EXPECT_EQ(b.bus.listen("main", main_view, "a", EmitTarget::any(), 5).error(),
+  EXPECT_EQ(b.bus.listen("main", main_view, 1, "a", EmitTarget::any(), 5).error(),
             "runtime error: the event loop is not running");
   b.webviews.fail_evaluation(std::nullopt);
   // The failed listen used id 2 and registered nothing.
