@@ -25,8 +25,6 @@
   const defineProperty = Object.defineProperty;
   const createObject = Object.create;
   const hasOwn = Object.hasOwn;
-  const warn = console.warn;
-  const logError = console.error;
   const NewError = Error;
   const pageDocument = document;
 
@@ -69,7 +67,8 @@
   function schemeFailedOnce(reason) {
     const error = new NewError(reason.message);
     error.name = reason.name;
-    apply(warn, console, ['IPC custom protocol failed, Varlo will now use the postMessage interface instead', error]);
+    // The page's console as it is now: what the page logs, it may collect.
+    console.warn('IPC custom protocol failed, Varlo will now use the postMessage interface instead', error);
     schemeFailed = true;
   }
 
@@ -99,7 +98,7 @@
       sendOverMessageChannel(message);
     },
     listener: copyListener,
-    consoleError: ({ text }) => apply(logError, console, [text]),
+    consoleError: ({ text }) => console.error(text),
   };
 
   apply(addEventListener, pageDocument, [

@@ -41,15 +41,19 @@ class ChannelTest : public ::testing::Test {
     webviews.add("side", side_id, "side");
   }
 
-  Channel open(CallbackId id, std::string label = "main", platform::WebViewId webview = main_id) {
-    return Channel(ChannelId{id}, std::move(label), webview, 1, webviews, payloads);
+  // Channels and fetches are of the web view's first document unless said otherwise.
+  Channel open(CallbackId id, std::string label = "main", platform::WebViewId webview = main_id,
+               DocumentGeneration document = 1) {
+    return Channel(ChannelId{id}, std::move(label), webview, document, webviews, payloads);
   }
 
-  std::optional<InvokeReply> fetch(std::optional<std::string> header, std::string label = "main") {
+  std::optional<InvokeReply> fetch(std::optional<std::string> header, std::string label = "main",
+                                   DocumentGeneration document = 1) {
     ChannelFamily family(payloads);
     std::optional<InvokeReply> got;
     Invocation invocation{.webview_label = std::move(label),
                           .webview = 0,
+                          .document = document,
                           .window_label = "main",
                           .command = "fetch",
                           .body = nlohmann::json(nullptr),
@@ -129,6 +133,26 @@ TEST_F(ChannelTest, PayloadIdsPerWebView) {
   EXPECT_EQ(fetch("1")->failure_value(), "data not found");
   EXPECT_EQ(fetch("1", "side")->failure_value(), "data not found");
   EXPECT_TRUE(fetch("0", "side")->ok());
+}
+
+// A payload is for the document that was sent it: the document that took its
+// place in the web view fetches nothing under its id, the same counter's ids
+// being easily guessed; its own fetch still finds it.
+TEST_F(ChannelTest, StoredMessagesAreForTheDocumentTheyWereSentTo) {
+  {
+    const Channel first = open(1, "main", main_id, 1), next = open(2, "main", main_id, 2);
+    ASSERT_TRUE(first.send(ReplyBody::json(json_of_size(9000))));
+    ASSERT_TRUE(next.send(ReplyBody::json(json_of_size(9000))));
+  }
+  EXPECT_EQ(fetch("0", "main", 2)->failure_value(), "data not found");
+  EXPECT_EQ(fetch("1", "main", 1)->failure_value(), "data not found");
+  EXPECT_TRUE(fetch("0", "main", 1)->ok());
+  EXPECT_TRUE(fetch("1", "main", 2)->ok());
+  // Every script of a channel goes to its own document.
+  for (const auto& script : webviews.scripts()) {
+    const bool first_channel = script.text.find("runCallback(1,") != std::string::npos;
+    EXPECT_EQ(script.document, first_channel ? 1u : 2u) << script.text;
+  }
 }
 
 TEST_F(ChannelTest, PayloadIdsWrapAndSkipThoseInUse) {

@@ -40,6 +40,21 @@ TEST_F(IpcMessageHandlerTest, RepliesByScript) {
             std::vector<std::string>{"window.__VARLO_INTERNALS__.runCallback(11, [1])"});
 }
 
+// The answer goes to the document that posted the call, whichever the web
+// view shows when it is ready.
+TEST_F(IpcMessageHandlerTest, AnswersTheDocumentThatPosted) {
+  rig.webviews.clear_scripts();
+  IpcMessageHandler handler("main", rig.webviews, *rig.router);
+  handler("https://app.talvenor.com/plan", 7, call("plugin:test|echo", "1"));
+  handler("https://app.talvenor.com/plan", 9, call("plugin:nosuch|x", "1"));
+  handler("https://app.talvenor.com/plan", 8, R"({"callback":1})");
+  const auto scripts = rig.webviews.scripts();
+  ASSERT_EQ(scripts.size(), 3u);
+  EXPECT_EQ(scripts[0].document, 7u);
+  EXPECT_EQ(scripts[1].document, 9u);
+  EXPECT_EQ(scripts[2].document, 8u);
+}
+
 TEST_F(IpcMessageHandlerTest, LargeRepliesUseTheParseForm) {
   const std::string big = R"({"q":"'")" + std::string(",\"pad\":\"") + std::string(10300, 'x') + "\"}";
   const auto scripts = post(call("plugin:test|echo", big));
@@ -57,9 +72,9 @@ TEST_F(IpcMessageHandlerTest, RawRepliesArriveAsArraysOfNumbers) {
 
 TEST_F(IpcMessageHandlerTest, MalformedRecordsGoToTheConsole) {
   EXPECT_EQ(post(R"({"callback":1,"error":2,"payload":null,"__VARLO_INVOKE_KEY__":"k"})"),
-            std::vector<std::string>{R"(console.error("missing field `cmd`"))"});
+            std::vector<std::string>{R"(window.__TALVENOR_BRIDGE__.consoleError("missing field `cmd`"))"});
   EXPECT_EQ(post(call("c", "{}", rig_key, R"({"headers":{"X":"</script>\n"}})")),
-            std::vector<std::string>{R"(console.error("invalid header `X` `</script>\n`"))"});
+            std::vector<std::string>{R"(window.__TALVENOR_BRIDGE__.consoleError("invalid header `X` `</script>\n`"))"});
 }
 
 TEST_F(IpcMessageHandlerTest, IgnoredWithoutAnyScript) {
