@@ -530,11 +530,14 @@ std::expected<WebViewId, std::string> GtkShellRuntime::create_webview(WebViewSpe
   WebKitUserContentManager* manager = record->content_manager.get();
   const std::string bridge_world(bridge::protocol::script_world);
   for (const auto& script : wanted.scripts) {
-    WebKitUserScript* user_script = webkit_user_script_new_for_world(
-        script.source.c_str(),
-        script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        script.world == ScriptWorld::bridge ? bridge_world.c_str() : nullptr, nullptr, nullptr);
+    const auto frames =
+        script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
+    WebKitUserScript* user_script =
+        script.world == ScriptWorld::bridge
+            ? webkit_user_script_new_for_world(script.source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                               bridge_world.c_str(), nullptr, nullptr)
+            : webkit_user_script_new(script.source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                     nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, user_script);
     webkit_user_script_unref(user_script);
   }

@@ -225,14 +225,15 @@ class HookedPage(unittest.TestCase):
             for round_ in ("scheme", "message"):
                 self.assertEqual(got[round_]["json"], {"ok": {"round": round_, "text": "é"}}, round_)
                 self.assertEqual(got[round_]["bytes"], {"ok": [1, 2, 3]}, round_)
-                self.assertEqual(got[round_]["stream"], [9000, 9000], round_)
+                # 9000 bytes of JSON text: a string of 8998 characters.
+                self.assertEqual(got[round_]["stream"], [8998, 8998], round_)
             self.assertIn("varlo-invoke-key", got["scheme"]["headers"]["ok"])
             self.assertEqual(got["message"]["headers"], {"ok": ["x-page"]})
             self.assertEqual(got["event"], {"n": 1})
             # The hooks saw the bridge at work: its events and their details.
             self.assertTrue(any(text.startswith("event talvenor-bridge-request") for text in kept))
             self.assertTrue(any(text.startswith("event talvenor-bridge-delivery") for text in kept))
-            self.assertTrue(any(text.startswith("dispatchEvent") for text in kept))
+            self.assertTrue(any(text.startswith("planted getter") for text in kept))
             self.assertFalse([text for text in kept if run.key in text], "a hook met the key")
             with run.server.lock:
                 received = [json.dumps(r) for r in run.server.reports] + [json.dumps(r) for r in run.server.requests]
