@@ -157,7 +157,7 @@ async function handMade() {
 
 
 class InvokeKey(unittest.TestCase):
-    def test_the_key_shows_nowhere_but_in_the_transport(self):
+    def test_the_key_shows_nowhere_but_in_the_bridge_world(self):
         key_file = os.path.join(tempfile.mkdtemp(prefix="talvenor-key-"), "key")
         pages = {"/": f"<!doctype html><meta charset=utf-8><title>key</title><body>{PAGE}"}
         with harness.Session(BINARY, pages, E2E_PORT, extra_env={"TALVENOR_TEST_INVOKE_KEY_FILE": key_file}) as s:
