@@ -310,7 +310,7 @@ class GtkShellRuntime final : public ShellRuntime {
       return;
     }
     SchemeRequest read = read_scheme_request(request);
-    read.document = record->documents.current();
+    read.document = scheme_request_document(record->documents, read.headers);
     (*handler)(std::move(read), make_scheme_responder(request, *runtime));
   }
 

@@ -1,9 +1,11 @@
 #include "gtk/script_message_origin.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "gtk/gobject_ptr.hpp"
+#include "url/url.hpp"
 
 namespace talvenor::platform::gtk {
 
@@ -37,6 +39,24 @@ std::optional<CreditedMessage> credit_script_message(const CommittedDocuments& d
   std::unique_ptr<char, GFreeDeleter> chars(jsc_value_to_string(text.get()));
   if (!chars) return std::nullopt;
   return CreditedMessage{.frame_url = *url, .document = generation, .text = chars.get()};
+}
+
+DocumentGeneration scheme_request_document(const CommittedDocuments& documents, const Headers& headers) {
+  const std::string* shown = documents.url_of(documents.current());
+  if (shown == nullptr) return 0;
+  const auto origin = std::ranges::find_if(headers, [](const Header& header) {
+    return g_ascii_strcasecmp(header.first.c_str(), "Origin") == 0;
+  });
+  if (origin == headers.end()) return 0;
+  const auto sender = url::Url::parse(origin->second);
+  const auto document = url::Url::parse(*shown);
+  // Compared part by part: the application's own scheme is no special one,
+  // so its origins are opaque and would equal nothing.
+  if (!sender || !document || sender->scheme() != document->scheme() || sender->host() != document->host() ||
+      sender->port() != document->port()) {
+    return 0;
+  }
+  return documents.current();
 }
 
 }  // namespace talvenor::platform::gtk

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/document_generation.hpp"
+#include "platform/shell_runtime.hpp"
 
 namespace talvenor::platform::gtk {
 
@@ -49,5 +50,13 @@ struct CreditedMessage {
 // under way. A message naming no document the engine committed (or one too
 // old to be kept), or whose text is no string, is not credited to anyone.
 std::optional<CreditedMessage> credit_script_message(const CommittedDocuments& documents, JSCValue* posted);
+
+// The document a request on a private scheme came from: the one shown when
+// the engine handed the request over, provided the request's "Origin" (which
+// the engine sets) is that document's. Otherwise none (0): the request came
+// from a frame of another origin, or from a page already replaced, as when a
+// cross-site navigation moved the web view to a new web process and the old
+// one's request arrives late.
+DocumentGeneration scheme_request_document(const CommittedDocuments& documents, const Headers& headers);
 
 }  // namespace talvenor::platform::gtk
