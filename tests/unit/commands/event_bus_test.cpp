@@ -58,13 +58,15 @@ TEST(EventBus, ListenerIdsStartAtZeroAndAreNeverReused) {
 TEST(EventBus, ListenWritesTheListenerIntoTheCallingPage) {
   Bus b;
   b.listen("side", "größe", EmitTarget::window("main"));
-  const auto scripts = b.webviews.scripts_for(side_view);
+  const auto scripts = b.webviews.scripts();
   ASSERT_EQ(scripts.size(), 1u);
-  EXPECT_THAT(scripts[0], ::testing::HasSubstr("const tableName = '__internal_unstable_listeners_object_id__';"));
-  EXPECT_THAT(scripts[0], ::testing::HasSubstr("const event = \"größe\";"));
-  EXPECT_THAT(scripts[0], ::testing::HasSubstr(
-                              "Object.defineProperty(table[event], '0', {\n"
-                              "    value: { target: {\"kind\":\"Window\",\"label\":\"main\"}, handlerId: 77 },"));
+  EXPECT_EQ(scripts[0].webview, side_view);
+  EXPECT_EQ(scripts[0].document, 1u) << "the calling document's, and no other";
+  EXPECT_THAT(scripts[0].text, ::testing::HasSubstr("const tableName = '__internal_unstable_listeners_object_id__';"));
+  EXPECT_THAT(scripts[0].text, ::testing::HasSubstr("const event = \"größe\";"));
+  EXPECT_THAT(scripts[0].text, ::testing::HasSubstr("const entry = { target: {\"kind\":\"Window\",\"label\":\"main\"}, "
+                                                    "handlerId: 77 };"));
+  EXPECT_THAT(scripts[0].text, ::testing::HasSubstr("Object.defineProperty(table[event], '0', { value: entry"));
 }
 
 TEST(EventBus, EmitDeliversToEveryPageThatListensWithThePayloadVerbatim) {
