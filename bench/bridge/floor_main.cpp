@@ -295,6 +295,11 @@ int main(int argc, char** argv) {
     webkit_user_script_unref(script);
   }
 
+  // The bridge's world finds its message handler there, as in the shell; the
+  // floor's calls all go over the scheme.
+  webkit_user_content_manager_register_script_message_handler_in_world(
+      manager.get(), std::string(talvenor::bridge::protocol::ipc_message_handler).c_str(), bridge_world.c_str());
+
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Talvenor floor");
   gtk_window_set_default_size(GTK_WINDOW(window), 1440, 900);
