@@ -15,7 +15,7 @@ CommandResult listen(EventBus& bus, const bridge::Invocation& call) {
   if (!target) return std::unexpected(target.error());
   auto handler = args.required<bridge::CallbackId>("handler");
   if (!handler) return std::unexpected(handler.error());
-  auto id = bus.listen(call.webview_label, call.webview, event->text, *target, *handler);
+  auto id = bus.listen(call.webview_label, call.webview, call.document, event->text, *target, *handler);
   if (!id) return std::unexpected(id.error());
   return *id;
 }

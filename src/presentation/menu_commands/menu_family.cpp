@@ -146,7 +146,7 @@ class MenuCall {
   void listen(const std::shared_ptr<MenuEntry>& node, const std::optional<bridge::ChannelId>& handler) const {
     if (!handler) return;
     state_.services.clicks.add(node->id(), call_.webview_label,
-                               bridge::Channel(*handler, call_.webview_label, call_.webview, state_.services.webviews,
+                               bridge::Channel(*handler, call_.webview_label, call_.webview, call_.document, state_.services.webviews,
                                                state_.services.payloads));
   }
 
