@@ -17,8 +17,8 @@
 #include "platform/native_window.hpp"
 #include "platform/screen.hpp"
 #include "platform/user_folders.hpp"
-#include "platform/window_values.hpp"
 #include "platform/window_event.hpp"
+#include "platform/window_values.hpp"
 
 namespace talvenor::platform {
 

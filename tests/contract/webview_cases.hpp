@@ -103,7 +103,8 @@ inline platform::BridgeScript ordering_script(std::string_view name) {
 inline std::string post_text(std::string_view expression) {
   return "((text) => { if (document.dispatchEvent(new CustomEvent('contract-post', "
          "{detail: text, cancelable: true}))) { const root = document.documentElement; "
-         "const waiting = JSON.parse(root.getAttribute('data-contract-waiting') || '[]'); waiting.push(text); "
+         "const waiting = JSON.parse(root.getAttribute('data-contract-waiting') || '[]'); "
+         "waiting.push(text); "
          "root.setAttribute('data-contract-waiting', JSON.stringify(waiting)); } })(String(" +
          std::string(expression) + "));";
 }
@@ -238,11 +239,11 @@ TYPED_TEST_P(RuntimeContract, MessagesComeFromTheBridgeWorldCreditedToTheirDocum
   site.serve_html("contract://pages/one.html",
                   "<!doctype html><title>one</title><script>window.pageMarker = 1;" +
                       post_text("'one ' + typeof window.webkit?.messageHandlers?.ipc") + "</script>");
-  site.serve_html("contract://pages/two.html", "<!doctype html><title>two</title><script>" + post_text("'two'") +
-                                                   "</script>");
+  site.serve_html("contract://pages/two.html",
+                  "<!doctype html><title>two</title><script>" + post_text("'two'") + "</script>");
   const auto from_bridge = [](int document, std::string_view text) {
-    return "webkit.messageHandlers.ipc.postMessage({document: " + std::to_string(document) + ", text: " +
-           std::string(text) + "})";
+    return "webkit.messageHandlers.ipc.postMessage({document: " + std::to_string(document) +
+           ", text: " + std::string(text) + "})";
   };
   this->in_loop([&] {
     const WindowId id = this->open();
@@ -259,7 +260,8 @@ TYPED_TEST_P(RuntimeContract, MessagesComeFromTheBridgeWorldCreditedToTheirDocum
 
     runtime.evaluate_script(*view, "location.href = 'contract://pages/two.html';");
     ASSERT_TRUE(this->turn_until([&] { return site.messages.size() == 3; }));
-    EXPECT_EQ(site.messages.back(), (std::pair<std::string, std::string>{"contract://pages/two.html", "two"}));
+    EXPECT_EQ(site.messages.back(),
+              (std::pair<std::string, std::string>{"contract://pages/two.html", "two"}));
     EXPECT_EQ(site.documents.back(), 2u);
 
     // A message naming the document before is credited to that one; one
@@ -269,7 +271,8 @@ TYPED_TEST_P(RuntimeContract, MessagesComeFromTheBridgeWorldCreditedToTheirDocum
     ASSERT_TRUE(this->turn_until([&] { return site.messages.size() == 4; }));
     this->settle();
     ASSERT_EQ(site.messages.size(), 4u);
-    EXPECT_EQ(site.messages.back(), (std::pair<std::string, std::string>{"contract://pages/one.html", "late"}));
+    EXPECT_EQ(site.messages.back(),
+              (std::pair<std::string, std::string>{"contract://pages/one.html", "late"}));
     EXPECT_EQ(site.documents.back(), 1u);
   });
 }

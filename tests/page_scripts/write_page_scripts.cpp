@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const std::string file = (i < 10 ? "0" : "") + std::to_string(i) + ".js";
       const auto& script = (*list)[i];
-      const fs::path where = script.world == talvenor::platform::ScriptWorld::bridge ? folder / "bridge" : folder;
+      const fs::path where =
+          script.world == talvenor::platform::ScriptWorld::bridge ? folder / "bridge" : folder;
       if (!write_file(where / file, script.source)) return 1;
     }
     described["settings"][std::string(setting.name)] = {
@@ -116,8 +117,9 @@ int main(int argc, char** argv) {
   }
   // A callback as the shell hands it to the document numbered 2, and the
   // news of a new document numbered 3.
-  if (!write_file(root / "events" / "callback_for_document_2.js",
-                  talvenor::bridge::for_document(2, talvenor::bridge::callback_script(4242, "{ message: 1 }"))) ||
+  if (!write_file(
+          root / "events" / "callback_for_document_2.js",
+          talvenor::bridge::for_document(2, talvenor::bridge::callback_script(4242, "{ message: 1 }"))) ||
       !write_file(root / "events" / "begin_document_3.js", talvenor::bridge::document_begin_script(3))) {
     return 1;
   }

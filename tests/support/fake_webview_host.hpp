@@ -34,7 +34,8 @@ class FakeWebViewHost final : public bridge::WebViewHost {
   std::optional<std::string> window_label_of(std::string_view webview_label) const override;
   std::expected<void, std::string> evaluate_script(platform::WebViewId webview, std::string script) override;
   // Kept with the others, in order; the bridge's scripts are told apart by their text.
-  std::expected<void, std::string> evaluate_bridge_script(platform::WebViewId webview, std::string script) override;
+  std::expected<void, std::string> evaluate_bridge_script(platform::WebViewId webview,
+                                                          std::string script) override;
   std::expected<void, std::string> deliver_to_document(platform::WebViewId webview,
                                                        platform::DocumentGeneration document,
                                                        std::string_view script) override;

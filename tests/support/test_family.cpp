@@ -4,15 +4,15 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
-#include <thread>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "bridge/routing/argument_decoder.hpp"
 #include "bridge/callbacks/channel.hpp"
 #include "bridge/json/json_text.hpp"
+#include "bridge/routing/argument_decoder.hpp"
 
 namespace talvenor::testing {
 namespace {
@@ -80,17 +80,17 @@ bool TestFamily::handle(std::string_view command, bridge::Invocation& invocation
     auto raw = args.optional<bool>("raw");
     // A pause before each message, for a stream still going when its page leaves.
     auto pause_ms = args.optional<std::uint32_t>("pauseMs");
-    for (const std::string* error :
-         {channel_id ? nullptr : &channel_id.error(), count ? nullptr : &count.error(),
-          size ? nullptr : &size.error(), raw ? nullptr : &raw.error(), pause_ms ? nullptr : &pause_ms.error()}) {
+    for (const std::string* error : {channel_id ? nullptr : &channel_id.error(),
+                                     count ? nullptr : &count.error(), size ? nullptr : &size.error(),
+                                     raw ? nullptr : &raw.error(), pause_ms ? nullptr : &pause_ms.error()}) {
       if (error != nullptr) {
         invocation.sink.fail(*error);
         return;
       }
     }
     {
-      const bridge::Channel channel(*channel_id, invocation.webview_label, invocation.webview, invocation.document, *webviews_,
-                                    *payloads_);
+      const bridge::Channel channel(*channel_id, invocation.webview_label, invocation.webview,
+                                    invocation.document, *webviews_, *payloads_);
       for (std::uint32_t i = 0; i < *count; ++i) {
         if (pause_ms->value_or(0) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(**pause_ms));
         if (auto sent = channel.send(message_of_size(*size, raw->value_or(false), i)); !sent) {

@@ -28,9 +28,10 @@ struct Channel::State {
   }
 };
 
-Channel::Channel(ChannelId id, std::string webview_label, platform::WebViewId webview, DocumentGeneration document,
-                 WebViewHost& webviews, ChannelPayloadQueue& payloads)
-    : state_(std::make_shared<State>(id, std::move(webview_label), webview, document, &webviews, &payloads)) {}
+Channel::Channel(ChannelId id, std::string webview_label, platform::WebViewId webview,
+                 DocumentGeneration document, WebViewHost& webviews, ChannelPayloadQueue& payloads)
+    : state_(std::make_shared<State>(id, std::move(webview_label), webview, document, &webviews, &payloads)) {
+}
 
 ChannelId Channel::id() const { return state_->id; }
 

@@ -4,8 +4,9 @@
 
 namespace talvenor::bridge {
 
-std::optional<std::uint32_t> ChannelPayloadQueue::store(std::string_view webview_label, DocumentGeneration document,
-                                                        ReplyBody&& body, const std::function<bool()>& webview_live) {
+std::optional<std::uint32_t> ChannelPayloadQueue::store(std::string_view webview_label,
+                                                        DocumentGeneration document, ReplyBody&& body,
+                                                        const std::function<bool()>& webview_live) {
   std::scoped_lock lock(entries_mutex_);
   if (!webview_live()) return std::nullopt;
   auto entry = entries_.find(webview_label);
@@ -18,8 +19,8 @@ std::optional<std::uint32_t> ChannelPayloadQueue::store(std::string_view webview
   return id;
 }
 
-std::optional<ReplyBody> ChannelPayloadQueue::take(std::string_view webview_label, DocumentGeneration document,
-                                                   std::uint32_t id) {
+std::optional<ReplyBody> ChannelPayloadQueue::take(std::string_view webview_label,
+                                                   DocumentGeneration document, std::uint32_t id) {
   std::scoped_lock lock(entries_mutex_);
   const auto entry = entries_.find(webview_label);
   if (entry == entries_.end()) return std::nullopt;

@@ -24,10 +24,11 @@ class ChannelPayloadQueue {
   // `webview_live` holds. It is asked under the queue's lock, so a web view
   // whose entry is discarded meanwhile is not given a new one. The body is
   // taken only when it is stored.
-  std::optional<std::uint32_t> store(std::string_view webview_label, DocumentGeneration document, ReplyBody&& body,
-                                     const std::function<bool()>& webview_live);
+  std::optional<std::uint32_t> store(std::string_view webview_label, DocumentGeneration document,
+                                     ReplyBody&& body, const std::function<bool()>& webview_live);
   // Removes and returns what is stored under the id, when it was stored for that document.
-  std::optional<ReplyBody> take(std::string_view webview_label, DocumentGeneration document, std::uint32_t id);
+  std::optional<ReplyBody> take(std::string_view webview_label, DocumentGeneration document,
+                                std::uint32_t id);
   // Drops the web view's whole entry; call when the web view is closed or destroyed.
   void discard(std::string_view webview_label);
 

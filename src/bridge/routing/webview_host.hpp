@@ -34,7 +34,8 @@ class WebViewHost {
   // Hands the script to one document of the web view: it runs in the
   // bridge's world, and only if that document is still the one shown.
   virtual std::expected<void, std::string> deliver_to_document(platform::WebViewId webview,
-                                                               DocumentGeneration document, std::string_view script) {
+                                                               DocumentGeneration document,
+                                                               std::string_view script) {
     return evaluate_bridge_script(webview, for_document(document, script));
   }
 };

@@ -39,14 +39,17 @@ std::vector<std::pair<std::string, nlohmann::json>> meeting_names() {
           {"delivery_event", std::string(protocol::delivery_event)}};
 }
 
-Rendered render_message_channel() { return render_embedded("message_channel", {.templates = meeting_names()}); }
+Rendered render_message_channel() {
+  return render_embedded("message_channel", {.templates = meeting_names()});
+}
 
 Rendered render_transport() {
   const auto encoder = script_text("process_ipc_message");
   if (!encoder) return encoder;
   auto names = meeting_names();
   names.emplace_back("listeners_object", std::string(protocol::listeners_object_global));
-  return render_embedded("transport", {.templates = std::move(names), .raws = {{"process_ipc_message_fn", *encoder}}});
+  return render_embedded("transport",
+                         {.templates = std::move(names), .raws = {{"process_ipc_message_fn", *encoder}}});
 }
 
 // The bridge's own world: the key, the requests, and the deliveries' checks,
@@ -147,7 +150,8 @@ std::expected<std::vector<platform::BridgeScript>, std::string> BridgeScripts::f
     scripts.push_back({.source = std::move(source), .main_frame_only = true});
   };
 
-  scripts.push_back({.source = bridge_world_, .main_frame_only = true, .world = platform::ScriptWorld::bridge});
+  scripts.push_back(
+      {.source = bridge_world_, .main_frame_only = true, .world = platform::ScriptWorld::bridge});
   for (auto part : {render_message_channel(), script_text("globals")}) {
     if (!part) return std::unexpected(std::move(part).error());
     add(std::move(*part));

@@ -46,7 +46,9 @@ class BridgeScripts {
 
  private:
   BridgeScripts(std::string transport, std::string bridge_world, std::string os_name)
-      : transport_(std::move(transport)), bridge_world_(std::move(bridge_world)), os_name_(std::move(os_name)) {}
+      : transport_(std::move(transport)),
+        bridge_world_(std::move(bridge_world)),
+        os_name_(std::move(os_name)) {}
 
   std::string transport_;
   std::string bridge_world_;

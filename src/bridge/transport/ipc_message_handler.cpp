@@ -40,9 +40,9 @@ void IpcMessageHandler::operator()(std::string frame_url, platform::DocumentGene
 
   auto record = parse_fallback_record(text);
   if (!record) {
-    (void)webviews_->deliver_to_document(
-        *webview, document,
-        "window." + std::string(protocol::bridge_world_global) + ".consoleError(" + to_json_text(record.error()) + ")");
+    (void)webviews_->deliver_to_document(*webview, document,
+                                         "window." + std::string(protocol::bridge_world_global) +
+                                             ".consoleError(" + to_json_text(record.error()) + ")");
     return;
   }
 

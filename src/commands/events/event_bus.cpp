@@ -18,8 +18,9 @@ std::string compact(const Payload& payload) {
 
 std::expected<ListenerId, std::string> EventBus::listen(std::string_view webview_label,
                                                         platform::WebViewId webview,
-                                                        platform::DocumentGeneration document, std::string_view event,
-                                                        const EmitTarget& target, bridge::CallbackId handler) {
+                                                        platform::DocumentGeneration document,
+                                                        std::string_view event, const EmitTarget& target,
+                                                        bridge::CallbackId handler) {
   const ListenerId id = next_id();
   auto script = listen_script(event, id, target, handler);
   if (!script) return std::unexpected(std::move(script).error());

@@ -14,7 +14,8 @@ constexpr const char* document_commits_key = "talvenor-document-commits";
 
 class DocumentCommits {
  public:
-  DocumentCommits(WebKitWebView* view, std::function<std::string(platform::DocumentGeneration)> document_script)
+  DocumentCommits(WebKitWebView* view,
+                  std::function<std::string(platform::DocumentGeneration)> document_script)
       : document_script_(std::move(document_script)) {
     signals_.connect(view, "load-changed", on_load_changed, this);
   }
@@ -49,12 +50,14 @@ void evaluate_in_bridge_world(WebKitWebView* view, std::string_view script) {
 
 void attach_document_commits(WebKitWebView* view,
                              std::function<std::string(platform::DocumentGeneration)> document_script) {
-  keep_until_destroyed(view, document_commits_key, std::make_unique<DocumentCommits>(view, std::move(document_script)));
+  keep_until_destroyed(view, document_commits_key,
+                       std::make_unique<DocumentCommits>(view, std::move(document_script)));
 }
 
 const CommittedDocuments* committed_documents(WebKitWebView* view) {
   if (!view) return nullptr;
-  const auto* commits = static_cast<const DocumentCommits*>(g_object_get_data(G_OBJECT(view), document_commits_key));
+  const auto* commits =
+      static_cast<const DocumentCommits*>(g_object_get_data(G_OBJECT(view), document_commits_key));
   return commits ? &commits->documents() : nullptr;
 }
 

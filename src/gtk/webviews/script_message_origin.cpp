@@ -41,11 +41,13 @@ std::optional<CreditedMessage> credit_script_message(const CommittedDocuments& d
   return CreditedMessage{.frame_url = *url, .document = generation, .text = chars.get()};
 }
 
-DocumentGeneration scheme_request_document(const CommittedDocuments& documents, const platform::Headers& headers) {
+DocumentGeneration scheme_request_document(const CommittedDocuments& documents,
+                                           const platform::Headers& headers) {
   const std::string* shown = documents.url_of(documents.current());
   if (shown == nullptr) return 0;
-  const auto origin = std::ranges::find_if(
-      headers, [](const platform::Header& header) { return g_ascii_strcasecmp(header.first.c_str(), "Origin") == 0; });
+  const auto origin = std::ranges::find_if(headers, [](const platform::Header& header) {
+    return g_ascii_strcasecmp(header.first.c_str(), "Origin") == 0;
+  });
   if (origin == headers.end()) return 0;
   const auto sender = url::Url::parse(origin->second);
   const auto document = url::Url::parse(*shown);

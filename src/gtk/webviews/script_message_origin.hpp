@@ -59,6 +59,7 @@ std::optional<CreditedMessage> credit_script_message(const CommittedDocuments& d
 // from a frame of another origin, or from a page already replaced, as when a
 // cross-site navigation moved the web view to a new web process and the old
 // one's request arrives late.
-DocumentGeneration scheme_request_document(const CommittedDocuments& documents, const platform::Headers& headers);
+DocumentGeneration scheme_request_document(const CommittedDocuments& documents,
+                                           const platform::Headers& headers);
 
 }  // namespace talvenor::gtk

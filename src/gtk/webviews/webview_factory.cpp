@@ -29,10 +29,10 @@ GObjectPtr<WebKitUserContentManager> new_content_manager(const std::vector<platf
     const WebKitUserScriptPtr user_script(
         script.world == platform::ScriptWorld::bridge
             ? webkit_user_script_new_for_world(script.source.c_str(), frames,
-                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world.c_str(),
-                                               nullptr, nullptr)
-            : webkit_user_script_new(script.source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                     nullptr, nullptr));
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                               bridge_world.c_str(), nullptr, nullptr)
+            : webkit_user_script_new(script.source.c_str(), frames,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(manager.get(), user_script.get());
   }
   return manager;

@@ -146,8 +146,8 @@ class MenuCall {
   void listen(const std::shared_ptr<MenuEntry>& node, const std::optional<bridge::ChannelId>& handler) const {
     if (!handler) return;
     state_.services.clicks.add(node->id(), call_.webview_label,
-                               bridge::Channel(*handler, call_.webview_label, call_.webview, call_.document, state_.services.webviews,
-                                               state_.services.payloads));
+                               bridge::Channel(*handler, call_.webview_label, call_.webview, call_.document,
+                                               state_.services.webviews, state_.services.payloads));
   }
 
   Result<std::shared_ptr<MenuEntry>> clickable(MenuItemKind kind, const ItemFields& fields, bool checked,

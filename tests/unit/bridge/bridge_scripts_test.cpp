@@ -101,8 +101,8 @@ TEST(BridgeScripts, FillEveryPlaceholderAndUseEveryBridgeScript) {
     everything += script.source;
   }
   // Each bridge script opens with its own comment line; finding it shows the script was put in.
-  for (const auto* name : {"bridge_world", "message_channel", "globals", "transport", "process_ipc_message", "metadata",
-                           "bundle", "freeze_prototype", "pattern", "pattern_dispatch", "core",
+  for (const auto* name : {"bridge_world", "message_channel", "globals", "transport", "process_ipc_message",
+                           "metadata", "bundle", "freeze_prototype", "pattern", "pattern_dispatch", "core",
                            "event_delivery", "path_family", "event_family", "event_unregister_listener",
                            "window_drag_regions", "webview_print", "zoom_hotkeys"}) {
     const auto text = embedded_script(name);
@@ -113,7 +113,8 @@ TEST(BridgeScripts, FillEveryPlaceholderAndUseEveryBridgeScript) {
 
 TEST(BridgeScripts, CarryTheRunValuesAndTheLabels) {
   const auto scripts = make_scripts();
-  EXPECT_THAT(scripts.bridge_world(), HasSubstr(R"(const invokeKey = JSON.parse('"Ab3.-:+=^!/*?&<>()[]"');)"));
+  EXPECT_THAT(scripts.bridge_world(),
+              HasSubstr(R"(const invokeKey = JSON.parse('"Ab3.-:+=^!/*?&<>()[]"');)"));
   const auto list =
       for_webview(scripts, {.window_label = "main", .webview_label = "it's\\view", .zoom_hotkeys = true},
                   all_family_scripts());

@@ -74,7 +74,8 @@ TEST_F(IpcMessageHandlerTest, MalformedRecordsGoToTheConsole) {
   EXPECT_EQ(post(R"({"callback":1,"error":2,"payload":null,"__VARLO_INVOKE_KEY__":"k"})"),
             std::vector<std::string>{R"(window.__TALVENOR_BRIDGE__.consoleError("missing field `cmd`"))"});
   EXPECT_EQ(post(call("c", "{}", rig_key, R"({"headers":{"X":"</script>\n"}})")),
-            std::vector<std::string>{R"(window.__TALVENOR_BRIDGE__.consoleError("invalid header `X` `</script>\n`"))"});
+            std::vector<std::string>{
+                R"(window.__TALVENOR_BRIDGE__.consoleError("invalid header `X` `</script>\n`"))"});
 }
 
 TEST_F(IpcMessageHandlerTest, IgnoredWithoutAnyScript) {

@@ -62,11 +62,14 @@ TEST(EventBus, ListenWritesTheListenerIntoTheCallingPage) {
   ASSERT_EQ(scripts.size(), 1u);
   EXPECT_EQ(scripts[0].webview, side_view);
   EXPECT_EQ(scripts[0].document, 1u) << "the calling document's, and no other";
-  EXPECT_THAT(scripts[0].text, ::testing::HasSubstr("const tableName = '__internal_unstable_listeners_object_id__';"));
+  EXPECT_THAT(scripts[0].text,
+              ::testing::HasSubstr("const tableName = '__internal_unstable_listeners_object_id__';"));
   EXPECT_THAT(scripts[0].text, ::testing::HasSubstr("const event = \"größe\";"));
-  EXPECT_THAT(scripts[0].text, ::testing::HasSubstr("const entry = { target: {\"kind\":\"Window\",\"label\":\"main\"}, "
-                                                    "handlerId: 77 };"));
-  EXPECT_THAT(scripts[0].text, ::testing::HasSubstr("Object.defineProperty(table[event], '0', { value: entry"));
+  EXPECT_THAT(scripts[0].text,
+              ::testing::HasSubstr("const entry = { target: {\"kind\":\"Window\",\"label\":\"main\"}, "
+                                   "handlerId: 77 };"));
+  EXPECT_THAT(scripts[0].text,
+              ::testing::HasSubstr("Object.defineProperty(table[event], '0', { value: entry"));
 }
 
 TEST(EventBus, EmitDeliversToEveryPageThatListensWithThePayloadVerbatim) {
