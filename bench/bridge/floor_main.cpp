@@ -5,8 +5,9 @@
 // sends the body back, "plugin:test|stream" sends the test family's channel
 // messages the way the shell does (fetched over the scheme), the event
 // commands keep their listeners in a plain table and evaluate the event bus's
-// own page scripts at once (listen writes the listener into the page, emit
-// calls the page's delivery function), and every other command is refused.
+// own page scripts at once, in the bridge's world as the shell does (listen
+// writes the listener there, emit calls that world's delivery function), and
+// every other command is refused.
 //
 // Usage: talvenor_bridge_floor URL
 #include <gtk/gtk.h>
@@ -22,12 +23,13 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/scripts/bridge_scripts.hpp"
 #include "bridge/callbacks/callback_script.hpp"
 #include "bridge/callbacks/channel.hpp"
-#include "bridge/transport/page_protocol.hpp"
+#include "bridge/scripts/bridge_scripts.hpp"
 #include "bridge/scripts/embedded_scripts.hpp"
+#include "bridge/scripts/page_document.hpp"
 #include "bridge/scripts/script_template.hpp"
+#include "bridge/transport/page_protocol.hpp"
 #include "commands/core_families.hpp"
 #include "commands/events/event_bus.hpp"
 #include "gtk/glib/gobject_ptr.hpp"
@@ -46,6 +48,7 @@ struct Floor {
   std::uint32_t next_payload = 0;
   std::map<std::string, std::vector<std::uint32_t>> listeners;  // ids by event name
   std::uint32_t next_listener = 0;
+  std::uint64_t documents = 0;
 };
 
 GBytes* read_body(WebKitURISchemeRequest* request) {
@@ -79,8 +82,10 @@ void answer_json(WebKitURISchemeRequest* request, std::string_view outcome, cons
   answer(request, outcome, "application/json", g_bytes_new(json.data(), json.size()));
 }
 
+// In the bridge's own script world, as the shell hands its answers over.
 void evaluate(Floor& floor, const std::string& script) {
-  webkit_web_view_evaluate_javascript(floor.view, script.data(), static_cast<gssize>(script.size()), nullptr,
+  webkit_web_view_evaluate_javascript(floor.view, script.data(), static_cast<gssize>(script.size()),
+                                      std::string(talvenor::bridge::protocol::script_world).c_str(),
                                       nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -233,7 +238,7 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   answer_json(request, "error", nlohmann::json("Command " + command + " not allowed by ACL").dump());
 }
 
-std::vector<std::string> page_scripts() {
+std::vector<talvenor::platform::BridgeScript> page_scripts() {
   auto rendered = talvenor::bridge::BridgeScripts::render(floor_invoke_key);
   if (!rendered) return {};
   std::vector<std::string> family_scripts;
@@ -244,9 +249,13 @@ std::vector<std::string> page_scripts() {
   }
   auto scripts = rendered->for_webview({.window_label = "main", .webview_label = "main"}, family_scripts);
   if (!scripts) return {};
-  std::vector<std::string> sources;
-  for (auto& script : *scripts) sources.push_back(std::move(script.source));
-  return sources;
+  return std::move(*scripts);
+}
+
+// Each new document's bridge world is told its number, as the shell does.
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto& floor = *static_cast<Floor*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED) evaluate(floor, talvenor::bridge::document_begin_script(++floor.documents));
 }
 
 }  // namespace
@@ -273,13 +282,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the page scripts did not render\n");
     return 1;
   }
+  const std::string bridge_world(talvenor::bridge::protocol::script_world);
   for (const auto& source : scripts) {
     WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        source.world == talvenor::platform::ScriptWorld::bridge
+            ? webkit_user_script_new_for_world(source.source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world.c_str(),
+                                               nullptr, nullptr)
+            : webkit_user_script_new(source.source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager.get(), script);
     webkit_user_script_unref(script);
   }
+
+  // The bridge's world finds its message handler there, as in the shell; the
+  // floor's calls all go over the scheme.
+  webkit_user_content_manager_register_script_message_handler_in_world(
+      manager.get(), std::string(talvenor::bridge::protocol::ipc_message_handler).c_str(), bridge_world.c_str());
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Talvenor floor");
@@ -287,6 +306,7 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   floor.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                             "user-content-manager", manager.get(), nullptr));
+  g_signal_connect(floor.view, "load-changed", G_CALLBACK(on_load_changed), &floor);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(floor.view));
   gtk_widget_show_all(window);
   webkit_web_view_load_uri(floor.view, argv[1]);

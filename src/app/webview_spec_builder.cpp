@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "bridge/scripts/page_document.hpp"
 #include "bridge/transport/ipc_message_handler.hpp"
 #include "bridge/transport/ipc_scheme_handler.hpp"
 #include "bridge/transport/page_protocol.hpp"
@@ -76,6 +77,7 @@ std::expected<platform::WebViewSpec, std::string> WebViewSpecBuilder::build(cons
   wanted.schemes.emplace_back(bridge::protocol::app_scheme, app_scheme_handler());
   wanted.schemes.emplace_back(bridge::protocol::ipc_scheme, bridge::IpcSchemeHandler(options.label, parts_.webviews, parts_.router));
   wanted.message_handler = bridge::IpcMessageHandler(options.label, parts_.webviews, parts_.router);
+  wanted.document_script = bridge::document_begin_script;
   wanted.navigation_handler = [&families = parts_.families](std::string_view url) {
     return families.allows_navigation(url);
   };

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "platform/data_stores.hpp"
+#include "platform/document_generation.hpp"
 #include "platform/drag_event.hpp"
 #include "platform/native_webview.hpp"
 #include "platform/native_window.hpp"
 #include "platform/screen.hpp"
 #include "platform/user_folders.hpp"
-#include "platform/window_values.hpp"
 #include "platform/window_event.hpp"
+#include "platform/window_values.hpp"
 
 namespace talvenor::platform {
 
@@ -34,6 +35,9 @@ struct SchemeRequest {
   std::string uri;
   Headers headers;
   std::vector<std::uint8_t> body;
+  // The top-level document the web view showed when the engine handed the
+  // request over.
+  DocumentGeneration document = 0;
 };
 
 struct SchemeResponse {
@@ -47,14 +51,22 @@ struct SchemeResponse {
 using SchemeResponder = std::function<void(SchemeResponse)>;
 using SchemeHandler = std::function<void(SchemeRequest, SchemeResponder)>;
 
-// A text posted by page script through window.webkit.messageHandlers.ipc, with
-// the URL of the document of the frame that posted it.
-using MessageHandler = std::function<void(std::string frame_url, std::string text)>;
+// A text posted through the "ipc" message handler, which exists in the
+// bridge's script world only, with the document that posted it and the URL
+// whose request loaded that document.
+using MessageHandler =
+    std::function<void(std::string frame_url, DocumentGeneration document, std::string text)>;
+
+// Where a script runs: with the page's own scripts, or in the bridge's script
+// world, which shares the document with the page but none of its script
+// objects, so that page code reaches nothing defined there.
+enum class ScriptWorld { page, bridge };
 
 // A script injected at document start into every new document of a web view.
 struct BridgeScript {
   std::string source;
   bool main_frame_only = true;
+  ScriptWorld world = ScriptWorld::page;
 };
 
 // Everything the native window is made with, before a web view is attached.
@@ -128,7 +140,10 @@ struct WebViewSpec {
   std::optional<std::string> user_agent;
   std::vector<BridgeScript> scripts;  // in injection order
   std::vector<std::pair<std::string, SchemeHandler>> schemes;
-  MessageHandler message_handler;  // registered under the name "ipc"
+  MessageHandler message_handler;  // registered under the name "ipc", in the bridge's world
+  // Run in the bridge's world each time the engine commits a new top-level
+  // document, given that document's generation; absent: nothing is run.
+  std::function<std::string(DocumentGeneration document)> document_script;
   // Asked on the main thread before each navigation, with the target URL;
   // false refuses it. Absent: every navigation is allowed.
   std::function<bool(std::string_view url)> navigation_handler;
@@ -174,6 +189,9 @@ class ShellRuntime {
   virtual std::expected<WindowId, std::string> create_window(const WindowSpec& wanted) = 0;
   virtual std::expected<WebViewId, std::string> create_webview(WebViewSpec wanted) = 0;
   virtual void evaluate_script(WebViewId webview, std::string script) = 0;
+  // Evaluates the script in the bridge's script world of the web view's
+  // current top-level document.
+  virtual void evaluate_bridge_script(WebViewId webview, std::string script) = 0;
   virtual void close_window(WindowId window) = 0;
   virtual void set_dock_visibility(bool visible) = 0;
 

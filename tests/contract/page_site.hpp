@@ -40,6 +40,10 @@ class PageSite {
     description.label = "contract";
     description.url = std::move(url);
     description.scripts = std::move(scripts);
+    description.scripts.push_back(relay_script());
+    description.document_script = [](platform::DocumentGeneration document) {
+      return "window.contractBegin(" + std::to_string(document) + ")";
+    };
     description.schemes.emplace_back(std::string(scheme),
                               [this](platform::SchemeRequest request, platform::SchemeResponder respond) {
                                 const auto found = answers_.find(request.uri);
@@ -52,8 +56,10 @@ class PageSite {
                                 requests.push_back(std::move(request));
                                 respond(std::move(response));
                               });
-    description.message_handler = [this](std::string frame_url, std::string text) {
+    description.message_handler = [this](std::string frame_url, platform::DocumentGeneration document,
+                                         std::string text) {
       messages.emplace_back(std::move(frame_url), std::move(text));
+      documents.push_back(document);
     };
     description.navigation_handler = [this](std::string_view target) {
       navigations.emplace_back(target);
@@ -71,9 +77,39 @@ class PageSite {
     return out;
   }
 
+  // The message handler is in the bridge's script world only: this script
+  // of that world posts what the page's scripts hand it (post_text), with the
+  // number of the document it runs in, as the bridge's own world does. Texts
+  // handed over before it ran (the page's world runs first) wait in an
+  // attribute of the document element.
+  static platform::BridgeScript relay_script() {
+    return {.source = R"((function () {
+  let shown = null;
+  const waiting = [];
+  const send = (text) => {
+    if (shown === null) waiting.push(text);
+    else webkit.messageHandlers.ipc.postMessage({document: shown, text});
+  };
+  const root = document.documentElement;
+  for (const text of JSON.parse((root && root.getAttribute('data-contract-waiting')) || '[]')) send(text);
+  if (root) root.removeAttribute('data-contract-waiting');
+  document.addEventListener('contract-post', (event) => {
+    event.preventDefault();
+    send(event.detail);
+  });
+  window.contractBegin = (document) => {
+    shown = document;
+    for (const text of waiting.splice(0)) send(text);
+  };
+})();)",
+            .main_frame_only = true,
+            .world = platform::ScriptWorld::bridge};
+  }
+
   std::vector<platform::SchemeRequest> requests;
   std::vector<std::string> navigations;
   std::vector<std::pair<std::string, std::string>> messages;  // frame URL, text
+  std::vector<platform::DocumentGeneration> documents;        // of each message
 
  private:
   std::map<std::string, Answer, std::less<>> answers_;

@@ -27,7 +27,8 @@ REGISTER_TYPED_TEST_SUITE_P(
     TheDockIsEveryWindowsTaskBarEntry, GoneWindowsAndWebViewsHaveNoHandle, AClosedWebViewLeavesItsWindowOpen,
     AWebViewFillsItsWindowAndFollowsItsSize, AWebViewLoadsItsUrlLastWithItsScriptsAndSchemesInPlace,
     SchemeHandlersAnswerWithStatusHeadersAndBody, AWebViewWithoutAUrlOrAtAboutBlankLoadsNothing,
-    ScriptsRunInThePageAndAreDroppedOnceItsWebViewIsGone);
+    ScriptsRunInThePageAndAreDroppedOnceItsWebViewIsGone,
+    MessagesComeFromTheBridgeWorldCreditedToTheirDocument);
 
 #undef CONTRACT_NEEDS
 

@@ -98,9 +98,15 @@ inline platform::BridgeScript ordering_script(std::string_view name) {
 }
 
 // A statement that posts the text `expression` gives to the web view's
-// message handler.
+// message handler, through the site's relay in the bridge's world
+// (PageSite::relay_script).
 inline std::string post_text(std::string_view expression) {
-  return "webkit.messageHandlers.ipc.postMessage(" + std::string(expression) + ");";
+  return "((text) => { if (document.dispatchEvent(new CustomEvent('contract-post', "
+         "{detail: text, cancelable: true}))) { const root = document.documentElement; "
+         "const waiting = JSON.parse(root.getAttribute('data-contract-waiting') || '[]'); "
+         "waiting.push(text); "
+         "root.setAttribute('data-contract-waiting', JSON.stringify(waiting)); } })(String(" +
+         std::string(expression) + "));";
 }
 
 TYPED_TEST_P(RuntimeContract, AWebViewLoadsItsUrlLastWithItsScriptsAndSchemesInPlace) {
@@ -220,6 +226,54 @@ TYPED_TEST_P(RuntimeContract, ScriptsRunInThePageAndAreDroppedOnceItsWebViewIsGo
     runtime.evaluate_script(*view, post_text("'after its end'"));
     this->settle();
     EXPECT_EQ(site.messages.size(), 2u);
+  });
+}
+
+// The message handler is reached from the bridge's script world only, and
+// each message is credited to the document its sender names, with the URL
+// the engine reported when that document committed.
+TYPED_TEST_P(RuntimeContract, MessagesComeFromTheBridgeWorldCreditedToTheirDocument) {
+  CONTRACT_NEEDS(Trait::runs_pages);
+  auto& runtime = this->runtime();
+  PageSite site;
+  site.serve_html("contract://pages/one.html",
+                  "<!doctype html><title>one</title><script>window.pageMarker = 1;" +
+                      post_text("'one ' + typeof window.webkit?.messageHandlers?.ipc") + "</script>");
+  site.serve_html("contract://pages/two.html",
+                  "<!doctype html><title>two</title><script>" + post_text("'two'") + "</script>");
+  const auto from_bridge = [](int document, std::string_view text) {
+    return "webkit.messageHandlers.ipc.postMessage({document: " + std::to_string(document) +
+           ", text: " + std::string(text) + "})";
+  };
+  this->in_loop([&] {
+    const WindowId id = this->open();
+    const auto view = runtime.create_webview(site.view(id, "contract://pages/one.html"));
+    ASSERT_TRUE(view.has_value()) << view.error();
+    ASSERT_TRUE(this->turn_until([&] { return site.messages.size() == 1; }));
+    EXPECT_EQ(site.texts().back(), "one undefined") << "the page's own world has no handler";
+    EXPECT_EQ(site.messages.back().first, "contract://pages/one.html");
+    EXPECT_EQ(site.documents.back(), 1u);
+
+    runtime.evaluate_bridge_script(*view, from_bridge(1, "'bridge world sees ' + typeof window.pageMarker"));
+    ASSERT_TRUE(this->turn_until([&] { return site.messages.size() == 2; }));
+    EXPECT_EQ(site.texts().back(), "bridge world sees undefined") << "the worlds share no script objects";
+
+    runtime.evaluate_script(*view, "location.href = 'contract://pages/two.html';");
+    ASSERT_TRUE(this->turn_until([&] { return site.messages.size() == 3; }));
+    EXPECT_EQ(site.messages.back(),
+              (std::pair<std::string, std::string>{"contract://pages/two.html", "two"}));
+    EXPECT_EQ(site.documents.back(), 2u);
+
+    // A message naming the document before is credited to that one; one
+    // naming a document never committed is credited to none.
+    runtime.evaluate_bridge_script(*view, from_bridge(7, "'never'"));
+    runtime.evaluate_bridge_script(*view, from_bridge(1, "'late'"));
+    ASSERT_TRUE(this->turn_until([&] { return site.messages.size() == 4; }));
+    this->settle();
+    ASSERT_EQ(site.messages.size(), 4u);
+    EXPECT_EQ(site.messages.back(),
+              (std::pair<std::string, std::string>{"contract://pages/one.html", "late"}));
+    EXPECT_EQ(site.documents.back(), 1u);
   });
 }
 

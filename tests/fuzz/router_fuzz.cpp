@@ -132,8 +132,8 @@ struct Rig {
     webviews.clear_scripts();
     payloads.discard("main");
     const auto live = [] { return true; };
-    (void)payloads.store("main", bridge::ReplyBody::json("\"waiting\""), live);
-    (void)payloads.store("main", bridge::ReplyBody::raw({0, 1, 2}), live);
+    (void)payloads.store("main", 1, bridge::ReplyBody::json("\"waiting\""), live);
+    (void)payloads.store("main", 1, bridge::ReplyBody::raw({0, 1, 2}), live);
   }
 
   inline static const talvenor::url::Url page =

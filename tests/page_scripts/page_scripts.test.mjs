@@ -61,19 +61,82 @@ function refused(text) {
   });
 }
 
+// The page's world and the bridge's own, each a vm context of its own, as the
+// engine keeps them: they share the document (its listeners here), and an
+// event's detail reaches the other world as a copy.
 function makePage({ respond = () => ok('null') } = {}) {
-  const context = vm.createContext({});
-  const page = vm.runInContext('globalThis', context);
-  const seen = { fetches: [], posted: [], warnings: [], errors: [], timers: [], randomArrays: [], listeners: [] };
+  const seen = {
+    fetches: [], posted: [], posts: [], warnings: [], errors: [], timers: [], randomArrays: [], listeners: [],
+  };
   let nextRandom = 1000;
+  const documentListeners = [];
+  const worlds = {};
 
-  function listen(on) {
-    return (type, listener, options) => seen.listeners.push({ on, type, listener, options });
+  function makeWorld(name, globals) {
+    const context = vm.createContext({});
+    const global = vm.runInContext('globalThis', context);
+    let theDocument = null;
+
+    class FakeEventTarget {
+      addEventListener(type, listener, options) {
+        if (this === theDocument) documentListeners.push({ world: name, type, listener });
+        seen.listeners.push({ on: this === theDocument ? 'document' : 'window', type, listener, options });
+      }
+
+      dispatchEvent(event) {
+        for (const entry of documentListeners.filter((listening) => listening.type === event.type)) {
+          entry.listener(entry.world === name ? event : worlds[entry.world].carry(event));
+        }
+        return true;
+      }
+    }
+
+    class FakeCustomEvent {
+      constructor(type, init = {}) {
+        this.type = type;
+        this.storedDetail = init.detail === undefined ? null : init.detail;
+      }
+
+      get detail() {
+        return this.storedDetail;
+      }
+    }
+
+    theDocument = new FakeEventTarget();
+    Object.assign(global, {
+      window: global,
+      // A prototype of its own, as each world has.
+      Headers: class extends Headers {},
+      EventTarget: FakeEventTarget,
+      CustomEvent: FakeCustomEvent,
+      document: theDocument,
+      console: {
+        warn: (...args) => seen.warnings.push(args),
+        error: (...args) => seen.errors.push(args),
+        log() {},
+      },
+      crypto: {
+        getRandomValues(array) {
+          seen.randomArrays.push({ type: Object.prototype.toString.call(array), length: array.length });
+          array[0] = nextRandom++;
+          return array;
+        },
+      },
+      ...globals,
+    });
+    worlds[name] = {
+      carry: (event) => new FakeCustomEvent(event.type, { detail: structuredClone(event.detail) }),
+    };
+    return {
+      global,
+      run: (code) => vm.runInContext(code, context),
+      load: (scripts) => {
+        for (const script of scripts) vm.runInContext(script.text, context, { filename: script.file });
+      },
+    };
   }
 
-  Object.assign(page, {
-    window: page,
-    Headers,
+  const pageWorld = makeWorld('page', {
     setInterval(callback, delay) {
       seen.timers.push({ callback, delay, cleared: false });
       return seen.timers.length;
@@ -81,18 +144,10 @@ function makePage({ respond = () => ok('null') } = {}) {
     clearInterval(id) {
       seen.timers[id - 1].cleared = true;
     },
-    console: {
-      warn: (...args) => seen.warnings.push(args),
-      error: (...args) => seen.errors.push(args),
-      log() {},
-    },
-    crypto: {
-      getRandomValues(array) {
-        seen.randomArrays.push({ type: Object.prototype.toString.call(array), length: array.length });
-        array[0] = nextRandom++;
-        return array;
-      },
-    },
+    addEventListener: (type, listener, options) => seen.listeners.push({ on: 'window', type, listener, options }),
+    HTMLElement: FakeElement,
+  });
+  const bridgeWorld = makeWorld('bridge', {
     fetch(url, init) {
       seen.fetches.push({ url, init });
       try {
@@ -101,28 +156,50 @@ function makePage({ respond = () => ok('null') } = {}) {
         return Promise.reject(error);
       }
     },
-    webkit: { messageHandlers: { ipc: { postMessage: (text) => seen.posted.push(text) } } },
-    document: { addEventListener: listen('document') },
-    addEventListener: listen('window'),
-    HTMLElement: FakeElement,
+    webkit: {
+      messageHandlers: {
+        ipc: {
+          postMessage: (message) => {
+            seen.posts.push(message);
+            seen.posted.push(message.text);
+          },
+        },
+      },
+    },
   });
 
-  const run = (code) => vm.runInContext(code, context);
-  const load = (scripts) => {
-    for (const script of scripts) vm.runInContext(script.text, context, { filename: script.file });
-  };
   const dispatch = (on, type, event) => {
     for (const entry of seen.listeners) {
       if (entry.on === on && entry.type === type) entry.listener(event);
     }
   };
-  return { page, seen, run, load, dispatch };
+  return {
+    page: pageWorld.global,
+    bridge: bridgeWorld.global,
+    seen,
+    run: pageWorld.run,
+    runBridge: bridgeWorld.run,
+    load: pageWorld.load,
+    loadBridge: bridgeWorld.load,
+    dispatch,
+  };
 }
 
-function loadedPage(setting = 'main', options) {
+// A web view's scripts, each in its world, in a document the shell has
+// numbered `document`.
+function loadedPage(setting = 'main', options, document = 1) {
   const fake = makePage(options);
   fake.load(readScripts(setting));
+  fake.loadBridge(readScripts(`${setting}/bridge`));
+  fake.runBridge(`window.__TALVENOR_BRIDGE__.begin(${document})`);
   return fake;
+}
+
+// The bytes an ArrayBuffer or a view on one holds.
+function bytesOf(value) {
+  return ArrayBuffer.isView(value)
+    ? [...new Uint8Array(value.buffer, value.byteOffset, value.byteLength)]
+    : [...new Uint8Array(value)];
 }
 
 // Lets pending promise reactions (fetch, body reading, callbacks) run.
@@ -148,7 +225,7 @@ describe('script texts', () => {
 
   test('rendered scripts are valid JavaScript with every placeholder filled', () => {
     for (const setting of Object.keys(described.settings)) {
-      for (const script of readScripts(setting)) {
+      for (const script of [...readScripts(setting), ...readScripts(`${setting}/bridge`)]) {
         assert.doesNotThrow(() => new vm.Script(script.text, { filename: script.file }), script.file);
         assert.doesNotMatch(script.text, placeholder, script.file);
       }
@@ -224,6 +301,7 @@ describe('globals', () => {
     const fake = makePage();
     fake.run('window.__VARLO_INTERNALS__ = { plugins: {}, earlier: true };');
     fake.load(readScripts('main'));
+    fake.loadBridge(readScripts('main/bridge'));
     assert.equal(fake.page.__VARLO_INTERNALS__.earlier, true);
     assert.equal(typeof fake.page.__VARLO_INTERNALS__.invoke, 'function');
   });
@@ -316,7 +394,11 @@ describe('invoke over the scheme', () => {
       await settle();
       const { init } = seen.fetches[0];
       assert.equal(init.headers.get('Content-Type'), c.type, c.what);
-      if (c.same) assert.equal(init.body, payload, c.what);
+      // The bytes reach the bridge's world as a copy of the same kind.
+      if (c.same) {
+        assert.equal(Object.prototype.toString.call(init.body), Object.prototype.toString.call(payload), c.what);
+        assert.deepEqual(bytesOf(init.body), bytesOf(payload), c.what);
+      }
       if (c.bytes) assert.deepEqual([...init.body], c.bytes, c.what);
       if (c.body !== undefined) assert.equal(init.body, c.body, c.what);
     }
@@ -379,7 +461,8 @@ describe('fallback to the message channel', () => {
         seen.warnings[0][0],
         'IPC custom protocol failed, Varlo will now use the postMessage interface instead',
       );
-      assert.ok(seen.warnings[0][1] instanceof Error, 'the warning carries the error');
+      assert.equal(typeof seen.warnings[0][1].message, 'string', 'the warning carries the error');
+      assert.ok(seen.warnings[0][1].message.length > 0);
       assert.equal(seen.posted.length, 1);
       const record = JSON.parse(seen.posted[0]);
       assert.deepEqual(Object.keys(record), ['cmd', 'callback', 'error', 'options', 'payload', '__VARLO_INVOKE_KEY__']);
@@ -498,18 +581,22 @@ describe('events', () => {
     const fake = loadedPage();
     const got = [];
     fake.page.__VARLO_INTERNALS__.callbacks.set(4242, (data) => got.push({ ...data }));
+    // The bus runs both in the bridge's world; the page gets a copy of the entry.
     const listen = fs.readFileSync(path.join(root, 'events', 'listen.js'), 'utf8');
-    fake.run(listen);
-    fake.run(listen);  // the same id again replaces its entry
-    const entry = fake.run(`
-      Object.getOwnPropertyDescriptor(window.__internal_unstable_listeners_object_id__['a:b'], '3')`);
-    assert.deepEqual(
-      { writable: entry.writable, enumerable: entry.enumerable, configurable: entry.configurable },
-      { writable: false, enumerable: false, configurable: true },
-    );
-    assert.deepEqual(copy(entry.value), { target: { kind: 'Window', label: 'main' }, handlerId: 4242 });
-    assert.equal(fake.run("Object.getPrototypeOf(window.__internal_unstable_listeners_object_id__)"), null);
-    fake.run(fs.readFileSync(path.join(root, 'events', 'deliver.js'), 'utf8'));
+    fake.runBridge(listen);
+    fake.runBridge(listen);  // the same id again replaces its entry
+    for (const [world, run] of [['page', fake.run], ['bridge', fake.runBridge]]) {
+      const entry = run(`
+        Object.getOwnPropertyDescriptor(window.__internal_unstable_listeners_object_id__['a:b'], '3')`);
+      assert.deepEqual(
+        { writable: entry.writable, enumerable: entry.enumerable, configurable: entry.configurable },
+        { writable: false, enumerable: false, configurable: true },
+        world,
+      );
+      assert.deepEqual(copy(entry.value), { target: { kind: 'Window', label: 'main' }, handlerId: 4242 }, world);
+      assert.equal(run('Object.getPrototypeOf(window.__internal_unstable_listeners_object_id__)'), null, world);
+    }
+    fake.runBridge(fs.readFileSync(path.join(root, 'events', 'deliver.js'), 'utf8'));
     assert.deepEqual(copy(got), [{ event: 'a:b', payload: { n: [1, "x'y"] }, id: 3 }]);
   });
 
@@ -524,6 +611,103 @@ describe('events', () => {
     unregisterListener('a:b', 3);
     assert.equal(fake.page.__VARLO_INTERNALS__.callbacks.has(handler), false);
     assert.equal(fake.run("Object.hasOwn(window.__internal_unstable_listeners_object_id__['a:b'], '3')"), true);
+  });
+});
+
+describe("the bridge's own world", () => {
+  const event = (name) => fs.readFileSync(path.join(root, 'events', name), 'utf8');
+
+  test("holds the key, which no script of the page's world does", () => {
+    for (const setting of Object.keys(described.settings)) {
+      for (const script of readScripts(setting)) assert.ok(!script.text.includes(invokeKey), script.file);
+      assert.ok(readScripts(`${setting}/bridge`).some((script) => script.text.includes(invokeKey)), setting);
+    }
+  });
+
+  test('a page that replaces every built-in and plants getters never meets the key', async () => {
+    for (const respond of [() => ok('1'), () => Promise.reject(new TypeError('Load failed'))]) {
+      const fake = loadedPage('main', { respond });
+      fake.run(`
+        window.met = [];
+        const stringify = JSON.stringify;
+        const apply = Reflect.apply;
+        let keeping = false;  // what keep itself reads is not kept
+        const keep = (what, values) => {
+          if (keeping) return;
+          keeping = true;
+          try { met.push(what + ' ' + stringify(values)); } catch {} finally { keeping = false; }
+        };
+        const hook = (owner, name) => {
+          const original = owner[name];
+          owner[name] = function (...args) { keep(name, [this, ...args]); return apply(original, this, args); };
+        };
+        hook(Headers.prototype, 'set');
+        hook(Headers.prototype, 'append');
+        hook(JSON, 'stringify');
+        hook(JSON, 'parse');
+        hook(Reflect, 'apply');
+        hook(Promise.prototype, 'then');
+        hook(String.prototype, 'toString');
+        hook(EventTarget.prototype, 'dispatchEvent');
+        // (A getter for the conversion member would only break the page's own
+        // calls: every object would claim to convert itself.)
+        for (const name of ['__VARLO_INVOKE_KEY__', 'toJSON', 'then', 'headers', 'body', 'signal', 'method',
+                            'customProtocolIpcBlocked']) {
+          Object.defineProperty(Object.prototype, name, {
+            get() { keep('get ' + name, [this]); return undefined; }, configurable: true });
+        }
+      `);
+      const internals = fake.page.__VARLO_INTERNALS__;
+      internals.invoke('plugin:x|y', { a: 1 }, { headers: { b: 'c' } });
+      internals.invoke('plugin:x|z', [1, 2]);
+      await settle();
+      fake.page.ipc.postMessage('{"cmd":"by hand"}');
+      await settle();
+      assert.ok(fake.seen.posted.length > 0 || fake.seen.fetches.length > 0, 'the calls went out');
+      const met = fake.run('met');
+      assert.ok(met.length > 0, 'the hooks saw the calls');
+      assert.deepEqual(copy(met.filter((text) => text.includes(invokeKey))), [], 'no hook met the key');
+    }
+  });
+
+  test("texts wait for the document's number and go with it", () => {
+    const fake = makePage();
+    fake.load(readScripts('main'));
+    fake.loadBridge(readScripts('main/bridge'));
+    fake.page.ipc.postMessage('early');
+    assert.deepEqual(fake.seen.posts, []);
+    fake.runBridge(event('begin_document_3.js'));
+    fake.page.ipc.postMessage('later');
+    assert.deepEqual(copy(fake.seen.posts), [
+      { document: 3, text: 'early' },
+      { document: 3, text: 'later' },
+    ]);
+  });
+
+  test('a delivery for another document does nothing', () => {
+    const got = [];
+    for (const document of [1, 2]) {
+      const fake = loadedPage('main', undefined, document);
+      fake.page.__VARLO_INTERNALS__.callbacks.set(4242, (data) => got.push({ document, data: copy(data) }));
+      fake.runBridge(event('callback_for_document_2.js'));
+    }
+    assert.deepEqual(got, [{ document: 2, data: { message: 1 } }]);
+  });
+
+  test('deliveries reach only the listeners the bridge added in this document', () => {
+    const fake = loadedPage();
+    const got = [];
+    // What a page reached by navigation may plant for the listener of an
+    // earlier document (id 3, handler 4242), which the shell still delivers to.
+    fake.page.__VARLO_INTERNALS__.callbacks.set(4242, (data) => got.push(copy(data)));
+    fake.run(`
+      window.__internal_unstable_listeners_object_id__ = { 'a:b': { 3: { target: { kind: 'Any' }, handlerId: 4242 } } };
+    `);
+    fake.runBridge(event('deliver.js'));
+    assert.deepEqual(got, [], 'the planted listener is not called');
+    fake.runBridge(event('listen.js'));
+    fake.runBridge(event('deliver.js'));
+    assert.deepEqual(got, [{ event: 'a:b', payload: { n: [1, "x'y"] }, id: 3 }], 'one the bridge added is');
   });
 });
 

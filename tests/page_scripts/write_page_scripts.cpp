@@ -1,6 +1,7 @@
 // Writes the page scripts, rendered for sample settings, into a folder for the
 // behaviour tests that run them under node:
-//   <out>/<setting>/NN.js  the injection list of one web view, in order
+//   <out>/<setting>/NN.js  the injection list of one web view, in order, for the page's world
+//   <out>/<setting>/bridge/NN.js  the same list's scripts for the bridge's own world
 //   <out>/parts/<name>.js  every built-in script as written, unrendered
 //   <out>/probe.js         the template expression of probe.json's value
 //   <out>/settings.json    what each setting was rendered with
@@ -13,8 +14,10 @@
 #include <system_error>
 #include <vector>
 
+#include "bridge/callbacks/callback_script.hpp"
 #include "bridge/scripts/bridge_scripts.hpp"
 #include "bridge/scripts/embedded_scripts.hpp"
+#include "bridge/scripts/page_document.hpp"
 #include "bridge/scripts/script_template.hpp"
 #include "commands/events/event_scripts.hpp"
 
@@ -85,9 +88,15 @@ int main(int argc, char** argv) {
     const fs::path folder = root / setting.name;
     fs::create_directories(folder, error);
     if (error) return fail("cannot make " + folder.string() + ": " + error.message());
+    // The bridge's own world apart from the page's: <setting>/bridge/NN.js.
+    fs::create_directories(folder / "bridge", error);
+    if (error) return fail("cannot make " + (folder / "bridge").string() + ": " + error.message());
     for (std::size_t i = 0; i < list->size(); ++i) {
       const std::string file = (i < 10 ? "0" : "") + std::to_string(i) + ".js";
-      if (!write_file(folder / file, (*list)[i].source)) return 1;
+      const auto& script = (*list)[i];
+      const fs::path where =
+          script.world == talvenor::platform::ScriptWorld::bridge ? folder / "bridge" : folder;
+      if (!write_file(where / file, script.source)) return 1;
     }
     described["settings"][std::string(setting.name)] = {
         {"windowLabel", setting.options.window_label},
@@ -104,6 +113,14 @@ int main(int argc, char** argv) {
   auto deliver = talvenor::commands::delivery_script("a:b", R"({"n":[1,"x'y"]})", ids);
   if (!listen || !deliver) return fail(listen ? deliver.error() : listen.error());
   if (!write_file(root / "events" / "listen.js", *listen) || !write_file(root / "events" / "deliver.js", *deliver)) {
+    return 1;
+  }
+  // A callback as the shell hands it to the document numbered 2, and the
+  // news of a new document numbered 3.
+  if (!write_file(
+          root / "events" / "callback_for_document_2.js",
+          talvenor::bridge::for_document(2, talvenor::bridge::callback_script(4242, "{ message: 1 }"))) ||
+      !write_file(root / "events" / "begin_document_3.js", talvenor::bridge::document_begin_script(3))) {
     return 1;
   }
 

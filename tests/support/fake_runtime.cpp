@@ -77,6 +77,10 @@ void FakeRuntime::evaluate_script(platform::WebViewId webview, std::string scrip
   scripts.emplace_back(webview, std::move(script));
 }
 
+void FakeRuntime::evaluate_bridge_script(platform::WebViewId webview, std::string script) {
+  evaluate_script(webview, std::move(script));
+}
+
 void FakeRuntime::close_window(platform::WindowId window) {
   platform::expect_main_thread(*this);
   log.push_back("close_window " + std::to_string(window));

@@ -33,6 +33,8 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   std::expected<platform::WindowId, std::string> create_window(const platform::WindowSpec& wanted) override;
   std::expected<platform::WebViewId, std::string> create_webview(platform::WebViewSpec wanted) override;
   void evaluate_script(platform::WebViewId webview, std::string script) override;
+  // Kept with the others, in order; the bridge's scripts are told apart by their text.
+  void evaluate_bridge_script(platform::WebViewId webview, std::string script) override;
   void close_window(platform::WindowId window) override;
   void set_dock_visibility(bool visible) override;
   // As the real runtime does, handles are handed out on the main thread only.

@@ -61,4 +61,18 @@ std::expected<void, std::string> FakeWebViewHost::evaluate_script(platform::WebV
   return {};
 }
 
+std::expected<void, std::string> FakeWebViewHost::evaluate_bridge_script(platform::WebViewId webview,
+                                                                         std::string script) {
+  return evaluate_script(webview, std::move(script));
+}
+
+std::expected<void, std::string> FakeWebViewHost::deliver_to_document(platform::WebViewId webview,
+                                                                      platform::DocumentGeneration document,
+                                                                      std::string_view script) {
+  std::scoped_lock lock(mutex_);
+  if (evaluation_error_) return std::unexpected(*evaluation_error_);
+  scripts_.push_back(Script{webview, std::string(script), document});
+  return {};
+}
+
 }  // namespace talvenor::testing

@@ -17,7 +17,8 @@ class FakeWebViewHost final : public bridge::WebViewHost {
  public:
   struct Script {
     platform::WebViewId webview = 0;
-    std::string text;
+    std::string text;  // as the shell wrote it, before it is guarded for its document
+    platform::DocumentGeneration document = 0;  // the one it is for; 0: whichever is shown
   };
 
   void add(std::string label, platform::WebViewId id, std::string window_label);
@@ -32,6 +33,12 @@ class FakeWebViewHost final : public bridge::WebViewHost {
   std::optional<platform::WebViewId> find_webview(std::string_view label) const override;
   std::optional<std::string> window_label_of(std::string_view webview_label) const override;
   std::expected<void, std::string> evaluate_script(platform::WebViewId webview, std::string script) override;
+  // Kept with the others, in order; the bridge's scripts are told apart by their text.
+  std::expected<void, std::string> evaluate_bridge_script(platform::WebViewId webview,
+                                                          std::string script) override;
+  std::expected<void, std::string> deliver_to_document(platform::WebViewId webview,
+                                                       platform::DocumentGeneration document,
+                                                       std::string_view script) override;
 
  private:
   struct Record {

@@ -1,14 +1,18 @@
 #include "support/test_family.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "bridge/routing/argument_decoder.hpp"
 #include "bridge/callbacks/channel.hpp"
 #include "bridge/json/json_text.hpp"
+#include "bridge/routing/argument_decoder.hpp"
 
 namespace talvenor::testing {
 namespace {
@@ -19,6 +23,20 @@ void echo(bridge::Invocation invocation) {
     return;
   }
   invocation.sink.succeed_json(std::get<nlohmann::json>(invocation.body));
+}
+
+// The names of the headers the call came with, lower case and sorted: a call
+// over the scheme brings the request's, one over the message channel only
+// those of its options.
+void header_names(bridge::Invocation invocation) {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : invocation.headers) {
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    names.push_back(std::move(lower));
+  }
+  std::ranges::sort(names);
+  invocation.sink.succeed_json(names);
 }
 
 }  // namespace
@@ -42,6 +60,17 @@ bool TestFamily::handle(std::string_view command, bridge::Invocation& invocation
     spawner_->spawn([invocation = std::move(invocation)]() mutable { echo(std::move(invocation)); });
     return true;
   }
+  if (command == "headers") {
+    spawner_->spawn([invocation = std::move(invocation)]() mutable { header_names(std::move(invocation)); });
+    return true;
+  }
+  // Succeeds with a body the page cannot read as the JSON it claims to be:
+  // over the scheme that is a failed request, after which the page's calls
+  // go over the message channel.
+  if (command == "unreadable") {
+    invocation.sink.succeed(bridge::ReplyBody::json("{"));
+    return true;
+  }
   if (command != "stream") return false;
   spawner_->spawn([this, invocation = std::move(invocation)]() mutable {
     const bridge::ArgumentDecoder args("stream", invocation.body);
@@ -49,18 +78,21 @@ bool TestFamily::handle(std::string_view command, bridge::Invocation& invocation
     auto count = args.required<std::uint32_t>("count");
     auto size = args.required<std::uint32_t>("size");
     auto raw = args.optional<bool>("raw");
-    for (const std::string* error :
-         {channel_id ? nullptr : &channel_id.error(), count ? nullptr : &count.error(),
-          size ? nullptr : &size.error(), raw ? nullptr : &raw.error()}) {
+    // A pause before each message, for a stream still going when its page leaves.
+    auto pause_ms = args.optional<std::uint32_t>("pauseMs");
+    for (const std::string* error : {channel_id ? nullptr : &channel_id.error(),
+                                     count ? nullptr : &count.error(), size ? nullptr : &size.error(),
+                                     raw ? nullptr : &raw.error(), pause_ms ? nullptr : &pause_ms.error()}) {
       if (error != nullptr) {
         invocation.sink.fail(*error);
         return;
       }
     }
     {
-      const bridge::Channel channel(*channel_id, invocation.webview_label, invocation.webview, *webviews_,
-                                    *payloads_);
+      const bridge::Channel channel(*channel_id, invocation.webview_label, invocation.webview,
+                                    invocation.document, *webviews_, *payloads_);
       for (std::uint32_t i = 0; i < *count; ++i) {
+        if (pause_ms->value_or(0) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(**pause_ms));
         if (auto sent = channel.send(message_of_size(*size, raw->value_or(false), i)); !sent) {
           invocation.sink.fail(sent.error());
           return;

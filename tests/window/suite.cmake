@@ -117,6 +117,11 @@ set_tests_properties(window.load PROPERTIES TIMEOUT 600)
 talvenor_add_window_test(invoke_key test_invoke_key)
 set_property(TEST window.invoke_key APPEND PROPERTY ENVIRONMENT
   "TALVENOR_BRIDGE_E2E_BINARY=$<TARGET_FILE:talvenor_bridge_e2e>")
+# Attacks from page code on the key, on the crediting of calls and on what
+# one document leaves for the next, against the same program.
+talvenor_add_window_test(bridge_isolation test_bridge_isolation)
+set_property(TEST window.bridge_isolation APPEND PROPERTY ENVIRONMENT
+  "TALVENOR_BRIDGE_E2E_BINARY=$<TARGET_FILE:talvenor_bridge_e2e>")
 
 # Desktop integration: QA tooling driving the program over WebDriver (the
 # driver launches the e2e program), and the program under a headless Wayland

@@ -181,24 +181,24 @@ const pending = (promise, ms) =>
 })();
 </script>"""
 
-# Fails the first scheme request the way a blocked scheme does; the transport
-# must move to the message channel and never try the scheme again.
+# The first call gets an answer the page cannot read, which fails the scheme
+# as a blocked one does: the transport moves to the message channel and never
+# tries the scheme again. The test command "headers" tells which carried a
+# call: over the scheme it sees the request's headers, over the message
+# channel none.
 FALLBACK_SCRIPT = """<script>
-let ipcFetches = 0;
-window.fetch = function (resource, init) {
-  if (String(resource).startsWith('ipc:')) {
-    ipcFetches += 1;
-    if (ipcFetches === 1) return Promise.reject(new TypeError('blocked'));
-  }
-  return realFetch(resource, init);
-};
+const warnings = [];
+const warn = console.warn;
+console.warn = (...args) => { warnings.push(String(args[0])); warn(...args); };
 (async () => {
   const invoke = window.__VARLO_INTERNALS__.invoke;
+  const before = await settle(invoke('plugin:test|headers', {}));
+  const unreadable = await settle(invoke('plugin:test|unreadable', {}));
   const results = [];
-  for (const command of ['plugin:event|listen', 'hello', 'plugin:webview|print']) {
+  for (const command of ['plugin:test|headers', 'hello', 'plugin:webview|print']) {
     results.push(await settle(invoke(command, {})));
   }
-  report('fallback', {results, ipcFetches});
+  report('fallback', {before, unreadable, results, warnings});
 })();
 </script>"""
 
@@ -229,13 +229,18 @@ class Scheme(unittest.TestCase):
                               s.shell.stderr())
 
     def test_after_the_scheme_fails_calls_go_over_the_message_channel(self):
-        with Session({"/": page(FALLBACK_SCRIPT)}) as s:
-            self.assertEqual(reported(s.server, "fallback"), {
-                "results": [{"error": "Command plugin:event|listen not allowed by ACL"},
-                            {"error": "Command hello not found"},
-                            {"error": "Command plugin:webview|print not allowed by ACL"}],
-                "ipcFetches": 1,
-            })
+        with Session({"/": page(FALLBACK_SCRIPT)}, binary=BRIDGE_E2E_BINARY) as s:
+            got = reported(s.server, "fallback")
+            self.assertIn("varlo-invoke-key", got["before"]["ok"])
+            self.assertIn("origin", got["before"]["ok"])
+            # Over the message channel the answer cannot be read either: the
+            # error callback gets the reader's complaint.
+            self.assertIn("error", got["unreadable"])
+            self.assertEqual(got["warnings"],
+                             ["IPC custom protocol failed, Varlo will now use the postMessage interface instead"])
+            self.assertEqual(got["results"], [{"ok": []},
+                                              {"error": "Command hello not found"},
+                                              {"error": "Command plugin:webview|print not allowed by ACL"}])
 
 
 ECHO_SCRIPT = """<script>

@@ -1,5 +1,5 @@
-"""The run's invoke key stays where it belongs, in the closure of the page's
-call transport: across a whole run (start, calls with the right key and with
+"""The run's invoke key stays where it belongs, in the bridge's own script
+world, which no page code reaches: across a whole run (start, calls with the right key and with
 wrong ones, refusals, malformed requests, the message channel, reloads, exit)
 it never shows on the program's standard output or error, in a response a page
 can read, in anything else a page can read, in a request the page server saw,
@@ -136,15 +136,9 @@ async function handMade() {
 
 (async () => {
   if (round === 2) {
-    // This document's calls go over the message channel: the scheme fails once.
-    let failed = false;
-    window.fetch = function (resource, init) {
-      if (!failed && String(resource).startsWith('ipc:')) {
-        failed = true;
-        return Promise.reject(new TypeError('blocked'));
-      }
-      return realFetch(resource, init);
-    };
+    // This document's calls go over the message channel: the scheme fails
+    // once, on an answer the page cannot read.
+    got.calls.unreadable = await settle(invoke('plugin:test|unreadable', {}));
   }
   await calls();
   await handMade();
@@ -163,7 +157,7 @@ async function handMade() {
 
 
 class InvokeKey(unittest.TestCase):
-    def test_the_key_shows_nowhere_but_in_the_transport(self):
+    def test_the_key_shows_nowhere_but_in_the_bridge_world(self):
         key_file = os.path.join(tempfile.mkdtemp(prefix="talvenor-key-"), "key")
         pages = {"/": f"<!doctype html><meta charset=utf-8><title>key</title><body>{PAGE}"}
         with harness.Session(BINARY, pages, E2E_PORT, extra_env={"TALVENOR_TEST_INVOKE_KEY_FILE": key_file}) as s:

@@ -101,6 +101,9 @@ class TracingRuntime final : public platform::ShellRuntime {
   void evaluate_script(platform::WebViewId webview, std::string script) override {
     native_->evaluate_script(webview, std::move(script));
   }
+  void evaluate_bridge_script(platform::WebViewId webview, std::string script) override {
+    native_->evaluate_bridge_script(webview, std::move(script));
+  }
   void close_window(WindowId window) override { native_->close_window(window); }
   void set_dock_visibility(bool visible) override { native_->set_dock_visibility(visible); }
   platform::NativeWindow* window(WindowId id) override { return native_->window(id); }

@@ -17,19 +17,21 @@ struct Channel::State {
   ChannelId id;
   std::string webview_label;
   platform::WebViewId webview;
+  DocumentGeneration document;
   WebViewHost* webviews;
   ChannelPayloadQueue* payloads;
   std::atomic<std::uint64_t> sent{0};
 
   ~State() {
     const std::string end = "{ end: true, index: " + std::to_string(sent.load()) + " }";
-    (void)webviews->evaluate_script(webview, callback_script(id.callback, end));
+    (void)webviews->deliver_to_document(webview, document, callback_script(id.callback, end));
   }
 };
 
-Channel::Channel(ChannelId id, std::string webview_label, platform::WebViewId webview, WebViewHost& webviews,
-                 ChannelPayloadQueue& payloads)
-    : state_(std::make_shared<State>(id, std::move(webview_label), webview, &webviews, &payloads)) {}
+Channel::Channel(ChannelId id, std::string webview_label, platform::WebViewId webview,
+                 DocumentGeneration document, WebViewHost& webviews, ChannelPayloadQueue& payloads)
+    : state_(std::make_shared<State>(id, std::move(webview_label), webview, document, &webviews, &payloads)) {
+}
 
 ChannelId Channel::id() const { return state_->id; }
 
@@ -39,22 +41,23 @@ std::expected<void, std::string> Channel::send(ReplyBody body) const {
   const CallbackId callback = state_->id.callback;
 
   if (body.is_json() && body.size() < inline_json_limit) {
-    return state_->webviews->evaluate_script(
-        state_->webview,
+    return state_->webviews->deliver_to_document(
+        state_->webview, state_->document,
         callback_script(callback, "{ message: " + body.json_text() + ", index: " + index + " }"));
   }
   if (body.is_raw() && body.size() < inline_raw_limit) {
-    return state_->webviews->evaluate_script(
-        state_->webview,
+    return state_->webviews->deliver_to_document(
+        state_->webview, state_->document,
         callback_script(callback, "{ message: new Uint8Array(" + bytes_to_json_array(body.bytes()) +
                                       ").buffer, index: " + index + " }"));
   }
 
   // A label that is gone, or now names another web view, has no page waiting.
   const auto live = [&] { return state_->webviews->find_webview(state_->webview_label) == state_->webview; };
-  const auto stored = state_->payloads->store(state_->webview_label, std::move(body), live);
+  const auto stored = state_->payloads->store(state_->webview_label, state_->document, std::move(body), live);
   if (!stored) return {};
-  return state_->webviews->evaluate_script(state_->webview, channel_fetch_script(*stored, callback, number));
+  return state_->webviews->deliver_to_document(state_->webview, state_->document,
+                                               channel_fetch_script(*stored, callback, number));
 }
 
 std::string channel_fetch_script(std::uint32_t payload, CallbackId callback, std::uint64_t index) {

@@ -14,14 +14,15 @@
 
 namespace talvenor::bridge {
 
-// A stream of messages from a command to one page callback. Copies share the
-// message counter; when the last copy goes, the page gets the end marker with
-// the number of messages sent. Sends may come from any thread. The host and
-// the queue must outlive every copy.
+// A stream of messages from a command to one page callback, in the document
+// that made the call (a document that takes its place gets none of them).
+// Copies share the message counter; when the last copy goes, the page gets
+// the end marker with the number of messages sent. Sends may come from any
+// thread. The host and the queue must outlive every copy.
 class Channel {
  public:
-  Channel(ChannelId id, std::string webview_label, platform::WebViewId webview, WebViewHost& webviews,
-          ChannelPayloadQueue& payloads);
+  Channel(ChannelId id, std::string webview_label, platform::WebViewId webview, DocumentGeneration document,
+          WebViewHost& webviews, ChannelPayloadQueue& payloads);
 
   ChannelId id() const;
   // Fails only when a script cannot be handed to the web view.

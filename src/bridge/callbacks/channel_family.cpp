@@ -13,7 +13,7 @@ bool ChannelFamily::handle(std::string_view command, Invocation& invocation) {
     invocation.sink.fail("missing channel id header");
     return true;
   }
-  auto payload = payloads_->take(invocation.webview_label, *id);
+  auto payload = payloads_->take(invocation.webview_label, invocation.document, *id);
   if (!payload) {
     invocation.sink.fail("data not found");
     return true;

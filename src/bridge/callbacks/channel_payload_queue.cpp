@@ -4,7 +4,8 @@
 
 namespace talvenor::bridge {
 
-std::optional<std::uint32_t> ChannelPayloadQueue::store(std::string_view webview_label, ReplyBody&& body,
+std::optional<std::uint32_t> ChannelPayloadQueue::store(std::string_view webview_label,
+                                                        DocumentGeneration document, ReplyBody&& body,
                                                         const std::function<bool()>& webview_live) {
   std::scoped_lock lock(entries_mutex_);
   if (!webview_live()) return std::nullopt;
@@ -14,21 +15,25 @@ std::optional<std::uint32_t> ChannelPayloadQueue::store(std::string_view webview
   do {
     id = entry->second.next_id++;  // wraps after 4294967295
   } while (entry->second.payloads.contains(id));
-  entry->second.payloads.emplace(id, std::move(body));
+  entry->second.payloads.emplace(id, Stored{document, std::move(body)});
   return id;
 }
 
-std::optional<ReplyBody> ChannelPayloadQueue::take(std::string_view webview_label, std::uint32_t id) {
+std::optional<ReplyBody> ChannelPayloadQueue::take(std::string_view webview_label,
+                                                   DocumentGeneration document, std::uint32_t id) {
   std::scoped_lock lock(entries_mutex_);
   const auto entry = entries_.find(webview_label);
   if (entry == entries_.end()) return std::nullopt;
-  auto node = entry->second.payloads.extract(id);
-  if (node.empty()) return std::nullopt;
-  return std::move(node.mapped());
+  const auto found = entry->second.payloads.find(id);
+  // Another document's message stays for its own (it is dropped with the web view).
+  if (found == entry->second.payloads.end() || found->second.document != document) return std::nullopt;
+  ReplyBody body = std::move(found->second.body);
+  entry->second.payloads.erase(found);
+  return body;
 }
 
 void ChannelPayloadQueue::discard(std::string_view webview_label) {
-  std::map<std::uint32_t, ReplyBody> dropped;  // freed outside the lock
+  std::map<std::uint32_t, Stored> dropped;  // freed outside the lock
   std::scoped_lock lock(entries_mutex_);
   if (const auto entry = entries_.find(webview_label); entry != entries_.end()) {
     dropped.swap(entry->second.payloads);

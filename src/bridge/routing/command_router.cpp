@@ -78,6 +78,7 @@ void CommandRouter::dispatch(std::string_view webview_label, InvokeMessage messa
   Invocation invocation{
       .webview_label = std::string(webview_label),
       .webview = *webview,
+      .document = message.document,
       .window_label = *window_label,
       .command = std::string(parts.name),
       .body = std::move(message.body),

@@ -15,6 +15,7 @@ namespace talvenor::bridge {
 struct Invocation {
   std::string webview_label;
   platform::WebViewId webview = 0;
+  platform::DocumentGeneration document = 0;  // the calling document, see InvokeMessage
   std::string window_label;
   std::string command;  // the name inside the family
   InvokeBody body;

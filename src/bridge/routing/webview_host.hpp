@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/scripts/page_document.hpp"
 #include "platform/shell_runtime.hpp"
 
 namespace talvenor::bridge {
@@ -25,6 +26,18 @@ class WebViewHost {
   // the time it runs is dropped, as the page it was for is.
   virtual std::expected<void, std::string> evaluate_script(platform::WebViewId webview,
                                                            std::string script) = 0;
+  // The same, in the bridge's script world of the document the web view
+  // shows when the script runs.
+  virtual std::expected<void, std::string> evaluate_bridge_script(platform::WebViewId webview,
+                                                                  std::string script) = 0;
+
+  // Hands the script to one document of the web view: it runs in the
+  // bridge's world, and only if that document is still the one shown.
+  virtual std::expected<void, std::string> deliver_to_document(platform::WebViewId webview,
+                                                               DocumentGeneration document,
+                                                               std::string_view script) {
+    return evaluate_bridge_script(webview, for_document(document, script));
+  }
 };
 
 }  // namespace talvenor::bridge

@@ -6,6 +6,7 @@
 
 #include "bridge/scripts/embedded_scripts.hpp"
 #include "bridge/scripts/script_template.hpp"
+#include "bridge/transport/page_protocol.hpp"
 
 namespace talvenor::bridge {
 namespace {
@@ -32,11 +33,36 @@ std::string_view pattern_name(Pattern pattern) {
   return "brownfield";
 }
 
-Rendered render_transport(std::string_view invoke_key) {
+// The names by which the two halves of the bridge meet in the document.
+std::vector<std::pair<std::string, nlohmann::json>> meeting_names() {
+  return {{"request_event", std::string(protocol::request_event)},
+          {"delivery_event", std::string(protocol::delivery_event)}};
+}
+
+Rendered render_message_channel() {
+  return render_embedded("message_channel", {.templates = meeting_names()});
+}
+
+Rendered render_transport() {
   const auto encoder = script_text("process_ipc_message");
   if (!encoder) return encoder;
-  return render_embedded("transport", {.templates = {{"invoke_key", std::string(invoke_key)}},
-                                       .raws = {{"process_ipc_message_fn", *encoder}}});
+  auto names = meeting_names();
+  names.emplace_back("listeners_object", std::string(protocol::listeners_object_global));
+  return render_embedded("transport",
+                         {.templates = std::move(names), .raws = {{"process_ipc_message_fn", *encoder}}});
+}
+
+// The bridge's own world: the key, the requests, and the deliveries' checks,
+// with the event delivery function that reads that world's listener table.
+Rendered render_bridge_world(std::string_view invoke_key) {
+  auto names = meeting_names();
+  names.emplace_back("invoke_key", std::string(invoke_key));
+  names.emplace_back("listeners_object", std::string(protocol::listeners_object_global));
+  auto world = render_embedded("bridge_world", {.templates = std::move(names)});
+  if (!world) return world;
+  const auto delivery = script_text("event_delivery");
+  if (!delivery) return delivery;
+  return *world + "\n" + *delivery;
 }
 
 Rendered render_metadata(const WebViewScriptOptions& options) {
@@ -107,22 +133,26 @@ constexpr std::array family_scripts_by_name{
 
 std::expected<BridgeScripts, std::string> BridgeScripts::render(std::string_view invoke_key,
                                                                 std::string_view os_name) {
-  auto transport = render_transport(invoke_key);
+  auto transport = render_transport();
   if (!transport) return std::unexpected(std::move(transport).error());
+  auto world = render_bridge_world(invoke_key);
+  if (!world) return std::unexpected(std::move(world).error());
   // Rendered now so that a broken zoom script fails at start-up, not at the first web view asking for it.
   if (auto zoom = render_zoom_hotkeys(os_name); !zoom) return std::unexpected(std::move(zoom).error());
-  return BridgeScripts(std::move(*transport), std::string(os_name));
+  return BridgeScripts(std::move(*transport), std::move(*world), std::string(os_name));
 }
 
 std::expected<std::vector<platform::BridgeScript>, std::string> BridgeScripts::for_webview(
     const WebViewScriptOptions& options, std::span<const std::string> family_scripts) const {
   std::vector<platform::BridgeScript> scripts;
-  scripts.reserve(6 + family_scripts.size());
+  scripts.reserve(7 + family_scripts.size());
   const auto add = [&](std::string source) {
     scripts.push_back({.source = std::move(source), .main_frame_only = true});
   };
 
-  for (auto part : {script_text("message_channel"), script_text("globals")}) {
+  scripts.push_back(
+      {.source = bridge_world_, .main_frame_only = true, .world = platform::ScriptWorld::bridge});
+  for (auto part : {render_message_channel(), script_text("globals")}) {
     if (!part) return std::unexpected(std::move(part).error());
     add(std::move(*part));
   }

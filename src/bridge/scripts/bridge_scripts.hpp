@@ -27,26 +27,31 @@ struct WebViewScriptOptions {
 };
 
 // The page half of the bridge: the scripts injected at document start into the top-level document of every
-// web view. Made once at start-up, it renders the parts that carry per-run values (the transport, which
-// holds the run's invoke key); the rest is rendered for each web view.
+// web view. Made once at start-up, it renders the parts that carry per-run values (the bridge's own world,
+// which holds the run's invoke key); the rest is rendered for each web view.
 class BridgeScripts {
  public:
   static std::expected<BridgeScripts, std::string> render(std::string_view invoke_key,
                                                           std::string_view os_name = page_os_name);
 
-  // The scripts for a new web view, in injection order, each for the top-level document only: message
-  // channel, globals, transport, metadata, bundle, the command families' page scripts (in registration
-  // order, as family_page_script gives them), and the zoom keys when asked for.
+  // The scripts for a new web view, in injection order, each for the top-level document only: first the
+  // bridge's own world (the only one not in the page's world), then message channel, globals, transport,
+  // metadata, bundle, the command families' page scripts (in registration order, as family_page_script
+  // gives them), and the zoom keys when asked for.
   std::expected<std::vector<platform::BridgeScript>, std::string> for_webview(
       const WebViewScriptOptions& options, std::span<const std::string> family_scripts) const;
 
   const std::string& transport() const { return transport_; }
+  const std::string& bridge_world() const { return bridge_world_; }
 
  private:
-  BridgeScripts(std::string transport, std::string os_name)
-      : transport_(std::move(transport)), os_name_(std::move(os_name)) {}
+  BridgeScripts(std::string transport, std::string bridge_world, std::string os_name)
+      : transport_(std::move(transport)),
+        bridge_world_(std::move(bridge_world)),
+        os_name_(std::move(os_name)) {}
 
   std::string transport_;
+  std::string bridge_world_;
   std::string os_name_;
 };
 

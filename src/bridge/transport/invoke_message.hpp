@@ -24,6 +24,9 @@ struct InvokeMessage {
   InvokeBody body;
   platform::Headers headers;  // names compare case-insensitively
   std::string invoke_key;     // as presented by the page
+  // The web view's document the call came from, as the engine told: its
+  // answers, and whatever the call sets up, are for that document only.
+  platform::DocumentGeneration document = 0;
 };
 
 }  // namespace talvenor::bridge

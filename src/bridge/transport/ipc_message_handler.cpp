@@ -3,9 +3,10 @@
 #include <utility>
 
 #include "bridge/callbacks/callback_script.hpp"
-#include "bridge/transport/fallback_record.hpp"
 #include "bridge/json/json_text.hpp"
 #include "bridge/text/utf8.hpp"
+#include "bridge/transport/fallback_record.hpp"
+#include "bridge/transport/page_protocol.hpp"
 
 namespace talvenor::bridge {
 namespace {
@@ -29,7 +30,8 @@ IpcMessageHandler::IpcMessageHandler(std::string webview_label, WebViewHost& web
                                      const CommandRouter& router)
     : webview_label_(std::move(webview_label)), webviews_(&webviews), router_(&router) {}
 
-void IpcMessageHandler::operator()(std::string frame_url, std::string text) const {
+void IpcMessageHandler::operator()(std::string frame_url, platform::DocumentGeneration document,
+                                   std::string text) const {
   if (!is_valid_utf8(text) || !is_valid_utf8(frame_url)) return;
   auto origin = url::Url::parse(frame_url);
   if (!origin) return;
@@ -38,7 +40,9 @@ void IpcMessageHandler::operator()(std::string frame_url, std::string text) cons
 
   auto record = parse_fallback_record(text);
   if (!record) {
-    (void)webviews_->evaluate_script(*webview, "console.error(" + to_json_text(record.error()) + ")");
+    (void)webviews_->deliver_to_document(*webview, document,
+                                         "window." + std::string(protocol::bridge_world_global) +
+                                             ".consoleError(" + to_json_text(record.error()) + ")");
     return;
   }
 
@@ -50,10 +54,11 @@ void IpcMessageHandler::operator()(std::string frame_url, std::string text) cons
       .body = std::move(record->payload),
       .headers = std::move(record->headers),
       .invoke_key = std::move(record->invoke_key),
+      .document = document,
   };
-  ReplySink sink([webviews = webviews_, id = *webview, callback = message.callback,
+  ReplySink sink([webviews = webviews_, id = *webview, document, callback = message.callback,
                   error = message.error](InvokeReply reply) {
-    (void)webviews->evaluate_script(id, reply_script(std::move(reply), callback, error));
+    (void)webviews->deliver_to_document(id, document, reply_script(std::move(reply), callback, error));
   });
   router_->dispatch(webview_label_, std::move(message), std::move(sink));
 }

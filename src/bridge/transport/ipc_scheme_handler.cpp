@@ -57,11 +57,13 @@ void IpcSchemeHandler::operator()(platform::SchemeRequest request, platform::Sch
     respond(text_response(500, "failed to acquire webview reference"));
     return;
   }
+  const platform::DocumentGeneration document = request.document;
   auto message = parse_ipc_request(std::move(request));
   if (!message) {
     respond(text_response(500, message.error()));
     return;
   }
+  message->document = document;
   ReplySink sink(
       [respond = std::move(respond)](InvokeReply reply) { respond(reply_response(std::move(reply))); });
   router_->dispatch(webview_label_, std::move(*message), std::move(sink));

@@ -12,6 +12,16 @@ namespace talvenor::bridge::protocol {
 // that carries the same calls when the scheme cannot.
 inline constexpr std::string_view ipc_scheme = "ipc";
 inline constexpr std::string_view ipc_message_handler = "ipc";
+// The script world of the bridge's own half (bridge_world.js), where the
+// message handler lives and the shell's deliveries run, and the events by
+// which it and the page's half (transport.js) reach each other through the
+// document they share.
+inline constexpr std::string_view script_world = "talvenor-bridge";
+inline constexpr std::string_view request_event = "talvenor-bridge-request";
+inline constexpr std::string_view delivery_event = "talvenor-bridge-delivery";
+// The bridge world's own global, through which the shell tells it which
+// document it runs in and asks whether a delivery is for it.
+inline constexpr std::string_view bridge_world_global = "__TALVENOR_BRIDGE__";
 // The application's own scheme, and the host its pages are on.
 inline constexpr std::string_view app_scheme = "varlo";
 inline constexpr std::string_view app_host = "localhost";

@@ -17,12 +17,16 @@ std::string compact(const Payload& payload) {
 }  // namespace
 
 std::expected<ListenerId, std::string> EventBus::listen(std::string_view webview_label,
-                                                        platform::WebViewId webview, std::string_view event,
-                                                        const EmitTarget& target, bridge::CallbackId handler) {
+                                                        platform::WebViewId webview,
+                                                        platform::DocumentGeneration document,
+                                                        std::string_view event, const EmitTarget& target,
+                                                        bridge::CallbackId handler) {
   const ListenerId id = next_id();
   auto script = listen_script(event, id, target, handler);
   if (!script) return std::unexpected(std::move(script).error());
-  if (auto handed = webviews_.evaluate_script(webview, std::move(*script)); !handed) {
+  // The listener table deliveries read is in the bridge's world of the
+  // calling document: a document that took its place has a table of its own.
+  if (auto handed = webviews_.deliver_to_document(webview, document, *script); !handed) {
     return std::unexpected(std::move(handed).error());
   }
   std::lock_guard lock(page_listeners_mutex_);
@@ -121,7 +125,9 @@ std::expected<void, std::string> EventBus::deliver_to_pages(const Emission& emis
     if (!webview) continue;  // gone; its entry goes with its window
     auto script = delivery_script(emission.event, emission.payload, delivery.ids);
     if (!script) return std::unexpected(std::move(script).error());
-    if (auto handed = webviews_.evaluate_script(*webview, std::move(*script)); !handed) return handed;
+    // Made in the bridge's world of whatever document is shown, from its
+    // own listener table: a document calls only the listeners it added.
+    if (auto handed = webviews_.evaluate_bridge_script(*webview, std::move(*script)); !handed) return handed;
   }
   return {};
 }

@@ -37,11 +37,11 @@ class EventBus {
   explicit EventBus(bridge::WebViewHost& webviews) : webviews_(webviews) {}
 
   // Page listeners. listen() takes the next id, writes the listener into the
-  // page and, once that is handed over, registers it; on failure the id stays
-  // used and nothing is registered.
+  // calling document and, once that is handed over, registers it; on failure
+  // the id stays used and nothing is registered.
   std::expected<ListenerId, std::string> listen(std::string_view webview_label, platform::WebViewId webview,
-                                                std::string_view event, const EmitTarget& target,
-                                                bridge::CallbackId handler);
+                                                platform::DocumentGeneration document, std::string_view event,
+                                                const EmitTarget& target, bridge::CallbackId handler);
   // Forgets every page listener with this id under this event name.
   void unlisten(std::string_view event, ListenerId id);
   void drop_page_listeners(std::string_view webview_label);

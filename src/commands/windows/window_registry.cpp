@@ -140,4 +140,13 @@ std::expected<void, std::string> WindowRegistry::evaluate_script(platform::WebVi
   return {};
 }
 
+std::expected<void, std::string> WindowRegistry::evaluate_bridge_script(platform::WebViewId webview,
+                                                                        std::string script) {
+  const bool posted = runtime_.post([this, webview, script = std::move(script)]() mutable {
+    runtime_.evaluate_bridge_script(webview, std::move(script));
+  });
+  if (!posted) return std::unexpected(std::string(platform::loop_ended_error));
+  return {};
+}
+
 }  // namespace talvenor::commands

@@ -66,6 +66,8 @@ class WindowRegistry final : public bridge::WebViewHost {
   std::optional<platform::WebViewId> find_webview(std::string_view label) const override;
   std::optional<std::string> window_label_of(std::string_view webview_label) const override;
   std::expected<void, std::string> evaluate_script(platform::WebViewId webview, std::string script) override;
+  std::expected<void, std::string> evaluate_bridge_script(platform::WebViewId webview,
+                                                          std::string script) override;
 
  private:
   platform::ShellRuntime& runtime_;

@@ -21,6 +21,7 @@
 #include "gtk/runtime/instance_claim.hpp"
 #include "gtk/runtime/private_profile.hpp"
 #include "gtk/runtime/wake_source.hpp"
+#include "gtk/webviews/document_commits.hpp"
 #include "gtk/webviews/web_contexts.hpp"
 #include "gtk/webviews/web_process_cache.hpp"
 #include "gtk/webviews/webview_automation.hpp"
@@ -121,6 +122,13 @@ class GtkShellRuntime final : public platform::ShellRuntime {
     if (!entry) return;
     webkit_web_view_evaluate_javascript(entry->view, script.data(), static_cast<gssize>(script.size()),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  void evaluate_bridge_script(platform::WebViewId webview, std::string script) override {
+    platform::expect_main_thread(*this);
+    NativeWebViewEntry* entry = webviews_.find(webview);
+    if (!entry) return;
+    evaluate_in_bridge_world(entry->view, script);
   }
 
   void close_window(platform::WindowId window) override {

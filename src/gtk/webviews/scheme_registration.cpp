@@ -2,9 +2,11 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "gtk/glib/glib_ptr.hpp"
 #include "gtk/glib/object_data.hpp"
+#include "gtk/webviews/document_commits.hpp"
 #include "gtk/webviews/scheme_request.hpp"
 
 namespace talvenor::gtk {
@@ -34,7 +36,11 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
-  (*handler)(read_scheme_request(request), make_scheme_responder(request, *runtime));
+  platform::SchemeRequest read = read_scheme_request(request);
+  if (const CommittedDocuments* documents = committed_documents(view)) {
+    read.document = scheme_request_document(*documents, read.headers);
+  }
+  (*handler)(std::move(read), make_scheme_responder(request, *runtime));
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ using SchemeHandlerList = std::vector<std::pair<std::string, platform::SchemeHan
 // Registers each scheme on the web context, once per context: secure, so that
 // pages on https may call it, and CORS-enabled, for fetch(). A request is
 // dispatched to the scheme's handler of the web view that sent it (see
-// attach_scheme_handlers), and answered through `runtime`'s queue.
+// attach_scheme_handlers), credited to the document the view shows when its
+// Origin is that document's (see scheme_request_document), and answered
+// through `runtime`'s queue.
 void register_schemes(WebContexts::Context& context, const SchemeHandlerList& schemes,
                       platform::ShellRuntime& runtime);
 

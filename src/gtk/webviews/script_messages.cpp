@@ -4,15 +4,17 @@
 #include <utility>
 
 #include "bridge/transport/page_protocol.hpp"
-#include "gtk/glib/glib_ptr.hpp"
+#include "gtk/webviews/document_commits.hpp"
 
 namespace talvenor::gtk {
 
 ScriptMessageChannel::ScriptMessageChannel(WebKitUserContentManager* manager, WebKitWebView* view,
                                            platform::MessageHandler handler)
     : view_(view), handler_(std::move(handler)) {
-  webkit_user_content_manager_register_script_message_handler(
-      manager, std::string(bridge::protocol::ipc_message_handler).c_str());
+  // In the bridge's world only: no frame's page code has it (see credit_script_message).
+  webkit_user_content_manager_register_script_message_handler_in_world(
+      manager, std::string(bridge::protocol::ipc_message_handler).c_str(),
+      std::string(bridge::protocol::script_world).c_str());
   const std::string message_signal =
       "script-message-received::" + std::string(bridge::protocol::ipc_message_handler);
   signals_.connect(manager, message_signal.c_str(), on_script_message, this);
@@ -22,14 +24,11 @@ void ScriptMessageChannel::on_script_message(WebKitUserContentManager*, WebKitJa
                                              gpointer data) {
   auto* self = static_cast<ScriptMessageChannel*>(data);
   if (!self->handler_) return;
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!jsc_value_is_string(value)) return;
-  const GCharPtr text(jsc_value_to_string(value));
-  // WebKitGTK names no sending frame; the bridge scripts run in the main
-  // frame only, so the main frame's document URL stands for it.
-  const char* uri = webkit_web_view_get_uri(self->view_);
-  if (!text || !uri) return;
-  self->handler_(uri, text.get());
+  const CommittedDocuments* documents = committed_documents(self->view_);
+  if (!documents) return;
+  auto credited = credit_script_message(*documents, webkit_javascript_result_get_js_value(result));
+  if (!credited) return;
+  self->handler_(std::move(credited->frame_url), credited->document, std::move(credited->text));
 }
 
 }  // namespace talvenor::gtk

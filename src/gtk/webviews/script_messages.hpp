@@ -7,10 +7,11 @@
 
 namespace talvenor::gtk {
 
-// The page's message channel (the bridge's window.ipc.postMessage): registers
-// the bridge's message handler on the web view's content manager and hands
-// each text message to the shell's handler with the URL of the page that sent
-// it. Lives as long as its owner keeps it.
+// The bridge's message channel: registers the "ipc" message handler in the
+// bridge's script world of the web view's content manager and hands each
+// message to the shell's handler, credited to the document that posted it by
+// the commits the engine reported (see attach_document_commits, which must be
+// attached to the view first). Lives as long as its owner keeps it.
 class ScriptMessageChannel {
  public:
   ScriptMessageChannel(WebKitUserContentManager* manager, WebKitWebView* view,

@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "bridge/transport/page_protocol.hpp"
 #include "gtk/glib/main_loop_tasks.hpp"
 #include "gtk/glib/toolkit_ptrs.hpp"
+#include "gtk/webviews/document_commits.hpp"
 #include "gtk/webviews/engine_settings.hpp"
 #include "gtk/webviews/file_drops.hpp"
 #include "gtk/webviews/mouse_buttons.hpp"
@@ -17,14 +19,20 @@
 namespace talvenor::gtk {
 namespace {
 
-// The page scripts, injected at the start of each document.
+// The page scripts, injected at the start of each document, each in its world.
 GObjectPtr<WebKitUserContentManager> new_content_manager(const std::vector<platform::BridgeScript>& scripts) {
   auto manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  const std::string bridge_world(bridge::protocol::script_world);
   for (const auto& script : scripts) {
-    const WebKitUserScriptPtr user_script(webkit_user_script_new(
-        script.source.c_str(),
-        script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    const auto frames =
+        script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
+    const WebKitUserScriptPtr user_script(
+        script.world == platform::ScriptWorld::bridge
+            ? webkit_user_script_new_for_world(script.source.c_str(), frames,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                               bridge_world.c_str(), nullptr, nullptr)
+            : webkit_user_script_new(script.source.c_str(), frames,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(manager.get(), user_script.get());
   }
   return manager;
@@ -81,6 +89,8 @@ std::expected<platform::WebViewId, std::string> WebViewFactory::create_webview(p
   if (wanted.title_handler) attach_title_reports(view, std::move(wanted.title_handler));
   attach_scheme_handlers(view, std::move(wanted.schemes));
   attach_page_recovery(view, entry->label);
+  // Before the messages, which are credited by the commits it numbers.
+  attach_document_commits(view, std::move(wanted.document_script));
   entry->messages.emplace(entry->content_manager.get(), view, std::move(wanted.message_handler));
 
   entry->signals.connect(view, "destroy", on_webview_destroy, entry.get());

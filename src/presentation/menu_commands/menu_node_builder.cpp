@@ -76,7 +76,7 @@ void MenuNodeBuilder::listen(const std::shared_ptr<MenuEntry>& node,
   if (!handler) return;
   services_.clicks.add(
       node->id(), call_.webview_label,
-      bridge::Channel(*handler, call_.webview_label, call_.webview, services_.webviews, services_.payloads));
+      bridge::Channel(*handler, call_.webview_label, call_.webview, call_.document, services_.webviews, services_.payloads));
 }
 
 MenuNodeBuilder::Result<std::shared_ptr<MenuEntry>> MenuNodeBuilder::clickable(

@@ -470,9 +470,10 @@ TEST(WindowCommands, CloseGoesThroughTheCloseRequestAndDestroyDoesNot) {
   with_main_window(shell, [&] {
     ASSERT_EQ(run_command(shell, "webview", "create_webview_window", {{"options", {{"label", "notes"}}}}), "ok null");
     // The page in "notes" holds its own window open.
-    ASSERT_TRUE(shell.app->events()
-                    .listen("notes", 2, "varlo://close-requested", commands::EmitTarget::window("notes"), 7)
-                    .has_value());
+    ASSERT_TRUE(
+        shell.app->events()
+            .listen("notes", 2, 1, "varlo://close-requested", commands::EmitTarget::window("notes"), 7)
+            .has_value());
     EXPECT_EQ(run_command(shell, "window", "close", {{"label", "notes"}}), "ok null");
     shell.runtime.drain();
     EXPECT_THAT(shell.window_labels(), ElementsAre("main", "notes")) << "held open by its page";
@@ -488,7 +489,8 @@ TEST(WindowCommands, AClosedWebViewHearsNothingMoreAndItsWindowStays) {
   Shell shell;
   with_main_window(shell, [&] {
     ASSERT_EQ(run_command(shell, "webview", "create_webview_window", {{"options", {{"label", "notes"}}}}), "ok null");
-    ASSERT_TRUE(shell.app->events().listen("notes", 2, "plan-saved", commands::EmitTarget::any(), 9).has_value());
+    ASSERT_TRUE(
+        shell.app->events().listen("notes", 2, 1, "plan-saved", commands::EmitTarget::any(), 9).has_value());
     EXPECT_EQ(run_command(shell, "webview", "webview_close", {{"label", "notes"}}), "ok null");
     EXPECT_THAT(shell.runtime.log, ::testing::Contains("webview close 2"));
     shell.runtime.drain();

@@ -54,16 +54,21 @@ TEST(BridgeScripts, AreAssembledInInjectionOrderForTheTopFrameOnly) {
   const std::vector<std::string> families{"first();", "second(); // closing comment"};
   const auto list =
       for_webview(scripts, {.window_label = "main", .webview_label = "main", .zoom_hotkeys = true}, families);
-  ASSERT_EQ(list.size(), 8u);
-  EXPECT_EQ(list[0].source, *embedded_script("message_channel"));
-  EXPECT_EQ(list[1].source, *embedded_script("globals"));
-  EXPECT_EQ(list[2].source, scripts.transport());
-  EXPECT_EQ(first_line(list[3].source), embedded_first_line("metadata"));
-  EXPECT_EQ(first_line(list[4].source), embedded_first_line("bundle"));
-  EXPECT_EQ(list[5].source, "(function () { first();\n})();");
-  EXPECT_EQ(list[6].source, "(function () { second(); // closing comment\n})();");
-  EXPECT_EQ(first_line(list[7].source), embedded_first_line("zoom_hotkeys"));
+  ASSERT_EQ(list.size(), 9u);
+  EXPECT_EQ(list[0].source, scripts.bridge_world());
+  EXPECT_EQ(first_line(list[1].source), embedded_first_line("message_channel"));
+  EXPECT_EQ(list[2].source, *embedded_script("globals"));
+  EXPECT_EQ(list[3].source, scripts.transport());
+  EXPECT_EQ(first_line(list[4].source), embedded_first_line("metadata"));
+  EXPECT_EQ(first_line(list[5].source), embedded_first_line("bundle"));
+  EXPECT_EQ(list[6].source, "(function () { first();\n})();");
+  EXPECT_EQ(list[7].source, "(function () { second(); // closing comment\n})();");
+  EXPECT_EQ(first_line(list[8].source), embedded_first_line("zoom_hotkeys"));
   for (const auto& script : list) EXPECT_TRUE(script.main_frame_only);
+  // The bridge's own half alone runs in its own world.
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].world == platform::ScriptWorld::bridge, i == 0) << i;
+  }
 }
 
 TEST(BridgeScripts, ZoomKeysAndPrototypeFreezeOnlyWhenAskedFor) {
@@ -77,9 +82,9 @@ TEST(BridgeScripts, ZoomKeysAndPrototypeFreezeOnlyWhenAskedFor) {
                                      .zoom_hotkeys = zoom,
                                      .freeze_prototype = freeze_prototype},
                                     {});
-      ASSERT_EQ(list.size(), zoom ? 6u : 5u);
+      ASSERT_EQ(list.size(), zoom ? 7u : 6u);
       EXPECT_EQ(first_line(list.back().source) == embedded_first_line("zoom_hotkeys"), zoom);
-      EXPECT_EQ(list[4].source.find(freeze) != std::string::npos, freeze_prototype);
+      EXPECT_EQ(list[5].source.find(freeze) != std::string::npos, freeze_prototype);
     }
   }
 }
@@ -96,8 +101,8 @@ TEST(BridgeScripts, FillEveryPlaceholderAndUseEveryBridgeScript) {
     everything += script.source;
   }
   // Each bridge script opens with its own comment line; finding it shows the script was put in.
-  for (const auto* name : {"message_channel", "globals", "transport", "process_ipc_message", "metadata",
-                           "bundle", "freeze_prototype", "pattern", "pattern_dispatch", "core",
+  for (const auto* name : {"bridge_world", "message_channel", "globals", "transport", "process_ipc_message",
+                           "metadata", "bundle", "freeze_prototype", "pattern", "pattern_dispatch", "core",
                            "event_delivery", "path_family", "event_family", "event_unregister_listener",
                            "window_drag_regions", "webview_print", "zoom_hotkeys"}) {
     const auto text = embedded_script(name);
@@ -108,17 +113,18 @@ TEST(BridgeScripts, FillEveryPlaceholderAndUseEveryBridgeScript) {
 
 TEST(BridgeScripts, CarryTheRunValuesAndTheLabels) {
   const auto scripts = make_scripts();
-  EXPECT_THAT(scripts.transport(), HasSubstr(R"(const invokeKey = JSON.parse('"Ab3.-:+=^!/*?&<>()[]"');)"));
+  EXPECT_THAT(scripts.bridge_world(),
+              HasSubstr(R"(const invokeKey = JSON.parse('"Ab3.-:+=^!/*?&<>()[]"');)"));
   const auto list =
       for_webview(scripts, {.window_label = "main", .webview_label = "it's\\view", .zoom_hotkeys = true},
                   all_family_scripts());
-  EXPECT_THAT(list[3].source, HasSubstr(R"(currentWindow: { label: JSON.parse('"main"') })"));
-  EXPECT_THAT(list[3].source, HasSubstr(R"(currentWebview: { label: JSON.parse('"it\'s\\\\view"') })"));
-  EXPECT_THAT(list[4].source, HasSubstr(R"(deepFreeze(JSON.parse('{"pattern":"brownfield"}')))"));
+  EXPECT_THAT(list[4].source, HasSubstr(R"(currentWindow: { label: JSON.parse('"main"') })"));
+  EXPECT_THAT(list[4].source, HasSubstr(R"(currentWebview: { label: JSON.parse('"it\'s\\\\view"') })"));
+  EXPECT_THAT(list[5].source, HasSubstr(R"(deepFreeze(JSON.parse('{"pattern":"brownfield"}')))"));
   EXPECT_THAT(list.back().source, HasSubstr(R"(const osName = JSON.parse('"linux"');)"));
-  // The key is written into the transport and nowhere else.
+  // The key is written into the bridge's own world and nowhere else.
   for (std::size_t i = 0; i < list.size(); ++i) {
-    EXPECT_EQ(list[i].source.find(sample_key) != std::string::npos, i == 2) << i;
+    EXPECT_EQ(list[i].source.find(sample_key) != std::string::npos, i == 0) << i;
   }
 }
 
@@ -126,8 +132,9 @@ TEST(BridgeScripts, ShareTheTransportAcrossWebViewsOfARun) {
   const auto scripts = make_scripts();
   const auto first = for_webview(scripts, {.window_label = "main", .webview_label = "main"}, {});
   const auto second = for_webview(scripts, {.window_label = "other", .webview_label = "other"}, {});
-  EXPECT_EQ(first[2].source, second[2].source);
-  EXPECT_NE(first[3].source, second[3].source);
+  EXPECT_EQ(first[0].source, second[0].source);
+  EXPECT_EQ(first[3].source, second[3].source);
+  EXPECT_NE(first[4].source, second[4].source);
 }
 
 TEST(BridgeScripts, FailForALabelThatIsNotUtf8) {

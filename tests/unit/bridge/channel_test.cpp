@@ -42,15 +42,19 @@ class ChannelTest : public ::testing::Test {
     webviews.add("side", side_id, "side");
   }
 
-  Channel open(CallbackId id, std::string label = "main", platform::WebViewId webview = main_id) {
-    return Channel(ChannelId{id}, std::move(label), webview, webviews, payloads);
+  // Channels and fetches are of the web view's first document unless said otherwise.
+  Channel open(CallbackId id, std::string label = "main", platform::WebViewId webview = main_id,
+               DocumentGeneration document = 1) {
+    return Channel(ChannelId{id}, std::move(label), webview, document, webviews, payloads);
   }
 
-  std::optional<InvokeReply> fetch(std::optional<std::string> header, std::string label = "main") {
+  std::optional<InvokeReply> fetch(std::optional<std::string> header, std::string label = "main",
+                                   DocumentGeneration document = 1) {
     ChannelFamily family(payloads);
     std::optional<InvokeReply> got;
     Invocation invocation{.webview_label = std::move(label),
                           .webview = 0,
+                          .document = document,
                           .window_label = "main",
                           .command = "fetch",
                           .body = nlohmann::json(nullptr),
@@ -132,27 +136,47 @@ TEST_F(ChannelTest, PayloadIdsPerWebView) {
   EXPECT_TRUE(fetch("0", "side")->ok());
 }
 
+// A payload is for the document that was sent it: the document that took its
+// place in the web view fetches nothing under its id, the same counter's ids
+// being easily guessed; its own fetch still finds it.
+TEST_F(ChannelTest, StoredMessagesAreForTheDocumentTheyWereSentTo) {
+  {
+    const Channel first = open(1, "main", main_id, 1), next = open(2, "main", main_id, 2);
+    ASSERT_TRUE(first.send(ReplyBody::json(json_of_size(9000))));
+    ASSERT_TRUE(next.send(ReplyBody::json(json_of_size(9000))));
+  }
+  EXPECT_EQ(fetch("0", "main", 2)->failure_value(), "data not found");
+  EXPECT_EQ(fetch("1", "main", 1)->failure_value(), "data not found");
+  EXPECT_TRUE(fetch("0", "main", 1)->ok());
+  EXPECT_TRUE(fetch("1", "main", 2)->ok());
+  // Every script of a channel goes to its own document.
+  for (const auto& script : webviews.scripts()) {
+    const bool first_channel = script.text.find("runCallback(1,") != std::string::npos;
+    EXPECT_EQ(script.document, first_channel ? 1u : 2u) << script.text;
+  }
+}
+
 TEST_F(ChannelTest, PayloadIdsWrapAndSkipThoseInUse) {
   payloads.set_next_id_for_testing("main", 4294967295u);
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("1"), live), 4294967295u);
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("2"), live), 0u);
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("1"), live), 4294967295u);
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("2"), live), 0u);
   payloads.set_next_id_for_testing("main", 4294967295u);
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("3"), live), 1u);  // 4294967295 and 0 are still waiting
-  EXPECT_EQ(payloads.take("main", 4294967295u), ReplyBody::json("1"));
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("3"), live), 1u);  // 4294967295 and 0 are still waiting
+  EXPECT_EQ(payloads.take("main", 1, 4294967295u), ReplyBody::json("1"));
 }
 
 TEST_F(ChannelTest, DiscardedWebViewLosesItsPayloadsAndRestartsAtZero) {
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("1"), live), 0u);
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("1"), live), 0u);
   payloads.discard("main");
-  EXPECT_EQ(payloads.take("main", 0), std::nullopt);
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("2"), live), 0u);
+  EXPECT_EQ(payloads.take("main", 1, 0), std::nullopt);
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("2"), live), 0u);
 }
 
 TEST_F(ChannelTest, AWebViewFoundGoneWhenStoringGetsNoEntry) {
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("1"), [] { return false; }), std::nullopt);
-  EXPECT_EQ(payloads.take("main", 0), std::nullopt);
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("1"), [] { return false; }), std::nullopt);
+  EXPECT_EQ(payloads.take("main", 1, 0), std::nullopt);
   // A later web view under the label starts its own count.
-  EXPECT_EQ(payloads.store("main", ReplyBody::json("2"), live), 0u);
+  EXPECT_EQ(payloads.store("main", 1, ReplyBody::json("2"), live), 0u);
 }
 
 TEST_F(ChannelTest, LargeMessageForAGoneOrReplacedWebViewIsDropped) {
@@ -162,7 +186,7 @@ TEST_F(ChannelTest, LargeMessageForAGoneOrReplacedWebViewIsDropped) {
   webviews.remove("main");
   EXPECT_TRUE(channel.send(ReplyBody::json(json_of_size(9000))));
   EXPECT_TRUE(webviews.scripts().empty());
-  EXPECT_EQ(payloads.take("main", 0), std::nullopt);
+  EXPECT_EQ(payloads.take("main", 1, 0), std::nullopt);
 }
 
 TEST_F(ChannelTest, EvaluationFailureIsReportedToTheSender) {
@@ -174,7 +198,7 @@ TEST_F(ChannelTest, EvaluationFailureIsReportedToTheSender) {
 }
 
 TEST_F(ChannelTest, FetchNeedsAUsableHeader) {
-  payloads.store("main", ReplyBody::json("1"), live);
+  payloads.store("main", 1, ReplyBody::json("1"), live);
   for (const std::optional<std::string>& header :
        {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"x"},
         std::optional<std::string>{"-0"}, std::optional<std::string>{"4294967296"},
@@ -210,7 +234,7 @@ TEST_F(ChannelTest, SendsFromManyThreadsWhileMessagesAreTakenAndDiscarded) {
   std::set<std::string> taken;
   std::jthread taker([&] {
     for (std::uint32_t id = 0; id < stored_total;) {
-      if (auto body = payloads.take("main", id)) {
+      if (auto body = payloads.take("main", 1, id)) {
         taken.insert(body->json_text());
         ++id;
       } else {
@@ -265,7 +289,7 @@ TEST_F(ChannelTest, SendsFromManyThreadsWhileMessagesAreTakenAndDiscarded) {
   std::set<std::string> large;
   for (int n = 0; n < threads * per_thread; n += large_every) large.insert(message(n));
   EXPECT_EQ(taken, large);
-  EXPECT_EQ(payloads.take("main", stored_total), std::nullopt);
+  EXPECT_EQ(payloads.take("main", 1, stored_total), std::nullopt);
 }
 
 }  // namespace

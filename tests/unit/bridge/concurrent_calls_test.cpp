@@ -104,7 +104,7 @@ TEST(ConcurrentCalls, EveryCallFromManyThreadsGetsItsOwnReplyOnce) {
               });
             }));
         // Meanwhile the page fetches what the channels stored.
-        if (stream) (void)rig.payloads.take("main", static_cast<std::uint32_t>(n % 16));
+        if (stream) (void)rig.payloads.take("main", 1, static_cast<std::uint32_t>(n % 16));
       }
     });
   }

@@ -15,7 +15,7 @@ class IpcMessageHandlerTest : public ::testing::Test {
   std::vector<std::string> post(std::string text, std::string frame_url = "https://app.talvenor.com/plan") {
     rig.webviews.clear_scripts();
     IpcMessageHandler handler("main", rig.webviews, *rig.router);
-    handler(std::move(frame_url), std::move(text));
+    handler(std::move(frame_url), 1, std::move(text));
     return rig.webviews.scripts_for(rig_main);
   }
 
@@ -41,6 +41,21 @@ TEST_F(IpcMessageHandlerTest, RepliesByScript) {
             std::vector<std::string>{"window.__VARLO_INTERNALS__.runCallback(11, [1])"});
 }
 
+// The answer goes to the document that posted the call, whichever the web
+// view shows when it is ready.
+TEST_F(IpcMessageHandlerTest, AnswersTheDocumentThatPosted) {
+  rig.webviews.clear_scripts();
+  IpcMessageHandler handler("main", rig.webviews, *rig.router);
+  handler("https://app.talvenor.com/plan", 7, call("plugin:test|echo", "1"));
+  handler("https://app.talvenor.com/plan", 9, call("plugin:nosuch|x", "1"));
+  handler("https://app.talvenor.com/plan", 8, R"({"callback":1})");
+  const auto scripts = rig.webviews.scripts();
+  ASSERT_EQ(scripts.size(), 3u);
+  EXPECT_EQ(scripts[0].document, 7u);
+  EXPECT_EQ(scripts[1].document, 9u);
+  EXPECT_EQ(scripts[2].document, 8u);
+}
+
 TEST_F(IpcMessageHandlerTest, LargeRepliesUseTheParseForm) {
   const std::string big = R"({"q":"'")" + std::string(",\"pad\":\"") + std::string(10300, 'x') + "\"}";
   const auto scripts = post(call("plugin:test|echo", big));
@@ -50,7 +65,7 @@ TEST_F(IpcMessageHandlerTest, LargeRepliesUseTheParseForm) {
 
 TEST_F(IpcMessageHandlerTest, RawRepliesArriveAsArraysOfNumbers) {
   // Large channel messages are fetched over this transport too; raw bytes come back as numbers.
-  rig.payloads.store("main", ReplyBody::raw({0, 128, 255}), [] { return true; });
+  rig.payloads.store("main", 1, ReplyBody::raw({0, 128, 255}), [] { return true; });
   const auto scripts = post(
       call("plugin:__VARLO_CHANNEL__|fetch", "null", rig_key, R"({"headers":{"Varlo-Channel-Id":"0"}})"));
   EXPECT_EQ(scripts, std::vector<std::string>{"window.__VARLO_INTERNALS__.runCallback(11, [0,128,255])"});
@@ -58,9 +73,10 @@ TEST_F(IpcMessageHandlerTest, RawRepliesArriveAsArraysOfNumbers) {
 
 TEST_F(IpcMessageHandlerTest, MalformedRecordsGoToTheConsole) {
   EXPECT_EQ(post(R"({"callback":1,"error":2,"payload":null,"__VARLO_INVOKE_KEY__":"k"})"),
-            std::vector<std::string>{R"(console.error("missing field `cmd`"))"});
+            std::vector<std::string>{R"(window.__TALVENOR_BRIDGE__.consoleError("missing field `cmd`"))"});
   EXPECT_EQ(post(call("c", "{}", rig_key, R"({"headers":{"X":"</script>\n"}})")),
-            std::vector<std::string>{R"(console.error("invalid header `X` `</script>\n`"))"});
+            std::vector<std::string>{
+                R"(window.__TALVENOR_BRIDGE__.consoleError("invalid header `X` `</script>\n`"))"});
 }
 
 TEST_F(IpcMessageHandlerTest, IgnoredWithoutAnyScript) {

@@ -34,7 +34,7 @@ struct Bus {
   }
   ListenerId listen(std::string_view webview, std::string_view event, const EmitTarget& target) {
     const auto id = webviews.find_webview(webview).value();
-    return bus.listen(webview, id, event, target, 77).value();
+    return bus.listen(webview, id, 1, event, target, 77).value();
   }
   testing::FakeWebViewHost webviews;
   EventBus bus{webviews};
@@ -46,7 +46,7 @@ TEST(EventBus, ListenerIdsStartAtZeroAndAreNeverReused) {
   EXPECT_EQ(b.listen("main", "a", EmitTarget::any()), 1u);
   b.bus.unlisten("a", 1);
   b.webviews.fail_evaluation("runtime error: the event loop is not running");
-  EXPECT_EQ(b.bus.listen("main", main_view, "a", EmitTarget::any(), 5).error(),
+  EXPECT_EQ(b.bus.listen("main", main_view, 1, "a", EmitTarget::any(), 5).error(),
             "runtime error: the event loop is not running");
   b.webviews.fail_evaluation(std::nullopt);
   // The failed listen used id 2 and registered nothing.
@@ -59,13 +59,18 @@ TEST(EventBus, ListenerIdsStartAtZeroAndAreNeverReused) {
 TEST(EventBus, ListenWritesTheListenerIntoTheCallingPage) {
   Bus b;
   b.listen("side", "größe", EmitTarget::window("main"));
-  const auto scripts = b.webviews.scripts_for(side_view);
+  const auto scripts = b.webviews.scripts();
   ASSERT_EQ(scripts.size(), 1u);
-  EXPECT_THAT(scripts[0], ::testing::HasSubstr("const tableName = '__internal_unstable_listeners_object_id__';"));
-  EXPECT_THAT(scripts[0], ::testing::HasSubstr("const event = \"größe\";"));
-  EXPECT_THAT(scripts[0], ::testing::HasSubstr(
-                              "Object.defineProperty(table[event], '0', {\n"
-                              "    value: { target: {\"kind\":\"Window\",\"label\":\"main\"}, handlerId: 77 },"));
+  EXPECT_EQ(scripts[0].webview, side_view);
+  EXPECT_EQ(scripts[0].document, 1u) << "the calling document's, and no other";
+  EXPECT_THAT(scripts[0].text,
+              ::testing::HasSubstr("const tableName = '__internal_unstable_listeners_object_id__';"));
+  EXPECT_THAT(scripts[0].text, ::testing::HasSubstr("const event = \"größe\";"));
+  EXPECT_THAT(scripts[0].text,
+              ::testing::HasSubstr("const entry = { target: {\"kind\":\"Window\",\"label\":\"main\"}, "
+                                   "handlerId: 77 };"));
+  EXPECT_THAT(scripts[0].text,
+              ::testing::HasSubstr("Object.defineProperty(table[event], '0', { value: entry"));
 }
 
 TEST(EventBus, EmitDeliversToEveryPageThatListensWithThePayloadVerbatim) {

@@ -67,7 +67,7 @@ TEST(WindowEventEmitter, OnlyAListenerOfTheWindowItselfHoldsItOpen) {
   };
   for (const auto& [target, prevents] : table) {
     Emitter e;
-    ASSERT_TRUE(e.bus.listen("main", 1, close_requested_event, target, 3));
+    ASSERT_TRUE(e.bus.listen("main", 1, 1, close_requested_event, target, 3));
     e.webviews.clear_scripts();
     EXPECT_EQ(e.emitter.close_requested("main"), prevents) << commands::to_json_text(target);
     // The request is emitted either way.
@@ -78,7 +78,7 @@ TEST(WindowEventEmitter, OnlyAListenerOfTheWindowItselfHoldsItOpen) {
 
 TEST(WindowEventEmitter, DestroyedReachesTheWindowsListenersBeforeTheyAreDropped) {
   Emitter e;
-  ASSERT_TRUE(e.bus.listen("main", 1, destroyed_event, EmitTarget::window("main"), 3));
+  ASSERT_TRUE(e.bus.listen("main", 1, 1, destroyed_event, EmitTarget::window("main"), 3));
   e.webviews.clear_scripts();
   e.emitter.destroyed("main", {"main"});
   EXPECT_THAT(e.heard, ElementsAre("varlo://destroyed null"));
