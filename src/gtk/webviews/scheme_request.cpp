@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "gtk/glib/gobject_ptr.hpp"
+#include "platform/stage_trace.hpp"
 
 namespace talvenor::gtk {
 namespace {
@@ -47,6 +48,7 @@ struct PendingRequest {
 };
 
 void finish(WebKitURISchemeRequest* request, platform::SchemeResponse response) {
+  platform::stage_trace::mark(platform::stage_trace::Stage::finish_begun);
   // The stream reads the body where it is, without a copy.
   auto* body = new std::vector<std::uint8_t>(std::move(response.body));
   const auto size = static_cast<gint64>(body->size());
@@ -70,11 +72,13 @@ void finish(WebKitURISchemeRequest* request, platform::SchemeResponse response) 
   // Takes ownership of the headers.
   webkit_uri_scheme_response_set_http_headers(reply.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, reply.get());
+  platform::stage_trace::mark(platform::stage_trace::Stage::finish_done);
 }
 
 }  // namespace
 
 platform::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request) {
+  platform::stage_trace::mark(platform::stage_trace::Stage::scheme_arrived);
   platform::SchemeRequest out;
   if (const char* method = webkit_uri_scheme_request_get_http_method(request)) out.method = method;
   if (const char* uri = webkit_uri_scheme_request_get_uri(request)) out.uri = uri;
@@ -87,6 +91,7 @@ platform::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request) {
         &out.headers);
   }
   out.body = read_body(request);
+  platform::stage_trace::mark(platform::stage_trace::Stage::request_read);
   return out;
 }
 
