@@ -7,7 +7,7 @@
 #include "bridge/json/json_value_errors.hpp"
 #include "commands/images/image.hpp"
 #include "commands/windows/window_names.hpp"
-#include "platform/main_thread_call.hpp"
+#include "commands/main_thread_reply.hpp"
 
 namespace talvenor::commands {
 namespace {
@@ -15,32 +15,33 @@ namespace {
 using Invocation = bridge::Invocation;
 using Services = std::shared_ptr<const AppServices>;
 
-// Waits for the main thread's part of a command; its failure is the reply.
+// The main thread's part of a command, which answers it with null.
 template <class Fn>
-CommandResult on_main(const AppServices& services, Fn fn) {
-  auto done = platform::call_on_main(services.runtime, std::move(fn)).get();
-  if (!done) return std::unexpected(done.error());
-  return nullptr;
+CommandOutcome on_main(const AppServices& services, Fn fn) {
+  return answer_on_main(services.runtime, [fn = std::move(fn)]() mutable -> CommandResult {
+    fn();
+    return nullptr;
+  });
 }
 
 // Every open window, one operation each.
 template <class Fn>
-CommandResult each_window(const AppServices& services, Fn fn) {
-  return on_main(services, [&services, fn] {
-    for (const WindowRecord& record : services.registry.windows()) {
-      if (platform::NativeWindow* window = services.runtime.window(record.id)) fn(*window);
+CommandOutcome each_window(const AppServices& services, Fn fn) {
+  return on_main(services, [&registry = services.registry, &runtime = services.runtime, fn] {
+    for (const WindowRecord& record : registry.windows()) {
+      if (platform::NativeWindow* window = runtime.window(record.id)) fn(*window);
     }
   });
 }
 
-CommandResult set_app_theme(const AppServices& services, const Invocation& call) {
+CommandOutcome set_app_theme(const AppServices& services, const Invocation& call) {
   const bridge::ArgumentDecoder args("set_app_theme", call.body);
   auto theme = args.optional<platform::Theme>("theme");
   if (!theme) return std::unexpected(theme.error());
   return each_window(services, [theme = *theme](platform::NativeWindow& window) { window.set_theme(theme); });
 }
 
-CommandResult default_window_icon(const AppServices& services, const Invocation& call) {
+CommandOutcome default_window_icon(const AppServices& services, const Invocation& call) {
   const AppFacts& facts = services.facts;
   if (facts.icon_rgba.empty()) return nullptr;
   auto copy = Image::create({facts.icon_rgba.begin(), facts.icon_rgba.end()}, facts.icon_width, facts.icon_height);
@@ -48,23 +49,21 @@ CommandResult default_window_icon(const AppServices& services, const Invocation&
   return services.resources.webview(call.webview_label)->add(std::move(*copy));
 }
 
-CommandResult exit_with(const AppServices& services, const Invocation& call) {
+CommandOutcome exit_with(const AppServices& services, const Invocation& call) {
   const bridge::ArgumentDecoder args("exit", call.body);
   auto code = args.required<std::int32_t>("code");
   if (!code) return std::unexpected(code.error());
   // The loop ends and the application's exit handling runs, as for Quit.
-  return on_main(services, [&services, code = *code] { services.runtime.request_exit(code); });
+  return on_main(services, [&runtime = services.runtime, code = *code] { runtime.request_exit(code); });
 }
 
-CommandResult fetch_data_store_identifiers(const AppServices& services) {
-  auto found = platform::call_on_main(services.runtime,
-                                      [&services] { return services.runtime.data_stores().identifiers_in_use(); })
-                   .get();
-  if (!found) return std::unexpected(found.error());
-  return *found;
+CommandOutcome fetch_data_store_identifiers(const AppServices& services) {
+  return answer_on_main(services.runtime, [&runtime = services.runtime]() -> CommandResult {
+    return runtime.data_stores().identifiers_in_use();
+  });
 }
 
-CommandResult remove_data_store(const AppServices& services, const Invocation& call) {
+CommandOutcome remove_data_store(const AppServices& services, const Invocation& call) {
   const bridge::ArgumentDecoder args("remove_data_store", call.body);
   auto bytes = args.required<std::vector<std::uint8_t>>("uuid");
   if (!bytes) return std::unexpected(bytes.error());
@@ -74,11 +73,11 @@ CommandResult remove_data_store(const AppServices& services, const Invocation& c
   }
   platform::DataStoreIdentifier identifier{};
   std::ranges::copy(*bytes, identifier.begin());
-  auto removed = platform::call_on_main(
-                     services.runtime, [&services, identifier] { return services.runtime.data_stores().remove(identifier); })
-                     .get();
-  if (!removed) return std::unexpected(removed.error());
-  return nullptr;
+  return answer_on_main(services.runtime, [&runtime = services.runtime, identifier]() -> CommandResult {
+    auto removed = runtime.data_stores().remove(identifier);
+    if (!removed) return std::unexpected(removed.error());
+    return nullptr;
+  });
 }
 
 CommandTableFamily::Command answer(nlohmann::json value) {
@@ -89,7 +88,7 @@ CommandTableFamily::Command answer(nlohmann::json value) {
 
 CommandTableFamily::Table app_commands(AppServices given) {
   const auto services = std::make_shared<const AppServices>(std::move(given));
-  const auto bind = [services](CommandResult (*run)(const AppServices&, const Invocation&)) {
+  const auto bind = [services](CommandOutcome (*run)(const AppServices&, const Invocation&)) {
     return [services, run](const Invocation& call) { return run(*services, call); };
   };
   const AppFacts& facts = services->facts;
@@ -111,7 +110,7 @@ CommandTableFamily::Table app_commands(AppServices given) {
        }},
       {"set_app_theme", bind(set_app_theme)},
       {"set_dock_visibility",
-       [services](const Invocation& call) -> CommandResult {
+       [services](const Invocation& call) -> CommandOutcome {
          const bridge::ArgumentDecoder args("set_dock_visibility", call.body);
          auto visible = args.required<bool>("visible");
          if (!visible) return std::unexpected(visible.error());
