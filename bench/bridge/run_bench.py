@@ -20,19 +20,19 @@ ISOLATION = {"Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder
 
 # (key, label, unit, higher is better, goal on shell / floor)
 FIGURES = [
-    (("refused", "medianMs"), "refused call, median round trip", "ms", False, 1.15),
-    (("refused", "p99Ms"), "refused call, p99 round trip", "ms", False, 1.15),
-    (("refused", "callsPerSecond"), "refused calls/s, 64 in flight", "1/s", True, 1.15),
-    (("echo", "medianMs"), "echo call, median round trip", "ms", False, 1.15),
-    (("echo", "p99Ms"), "echo call, p99 round trip", "ms", False, 1.15),
-    (("echo", "callsPerSecond"), "echo calls/s, 64 in flight", "1/s", True, 1.15),
-    (("echoMBps",), "16 MiB raw echo", "MB/s", True, 1.15),
-    (("channelMBps",), "16 MiB channel message", "MB/s", True, 1.15),
+    (("refused", "medianMs"), "refused call, median round trip", "ms", False, 1.10),
+    (("refused", "p99Ms"), "refused call, p99 round trip", "ms", False, 1.10),
+    (("refused", "callsPerSecond"), "refused calls/s, 64 in flight", "1/s", True, 1.10),
+    (("echo", "medianMs"), "echo call, median round trip", "ms", False, 1.10),
+    (("echo", "p99Ms"), "echo call, p99 round trip", "ms", False, 1.10),
+    (("echo", "callsPerSecond"), "echo calls/s, 64 in flight", "1/s", True, 1.10),
+    (("echoMBps",), "16 MiB raw echo", "MB/s", True, 1.10),
+    (("channelMBps",), "16 MiB channel message", "MB/s", True, 1.10),
     # The floor evaluates the same delivery call in the page at once.
-    (("event", "medianMs"), "event, emission to callback, median", "ms", False, 1.15),
-    (("event", "p99Ms"), "event, emission to callback, p99", "ms", False, 1.15),
-    (("event", "perSecond1"), "events/s to 1 listener, 64 in flight", "1/s", True, 1.15),
-    (("event", "perSecond10"), "events/s to 10 listeners, 64 in flight", "1/s", True, 1.15),
+    (("event", "medianMs"), "event, emission to callback, median", "ms", False, 1.10),
+    (("event", "p99Ms"), "event, emission to callback, p99", "ms", False, 1.10),
+    (("event", "perSecond1"), "events/s to 1 listener, 64 in flight", "1/s", True, 1.10),
+    (("event", "perSecond10"), "events/s to 10 listeners, 64 in flight", "1/s", True, 1.10),
 ]
 
 
