@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "gtk/glib/gobject_ptr.hpp"
+#include "platform/answer_handoff.hpp"
 #include "platform/stage_trace.hpp"
 
 namespace talvenor::gtk {
@@ -33,6 +34,15 @@ std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
   return body;
 }
 
+// How long the engine's callback waits for an answer from a command thread
+// before leaving it to the main-thread queue. A quick command's answer comes
+// within some 10 us; finishing the request in the callback then saves the
+// main loop's wake-up for it. The wait ends at once when anything is posted
+// to the main thread (the command may need it: window and web view commands
+// answer from there) or when no answer can come.
+constexpr platform::AnswerHandoff::Wait answer_wait{.budget = std::chrono::microseconds(100),
+                                                    .spin = std::chrono::microseconds(40)};
+
 // The request is a main-thread object: it is let go of on the main thread,
 // as soon as it is answered there; one left unanswered is handed back to the
 // main thread by whichever thread drops it last.
@@ -40,6 +50,7 @@ struct PendingRequest {
   GObjectPtr<WebKitURISchemeRequest> request;  // empty once answered
   platform::ShellRuntime* runtime;
   std::once_flag answered;
+  platform::AnswerHandoff handoff;
 
   ~PendingRequest() {
     if (!request || runtime->on_main_thread()) return;
@@ -95,25 +106,37 @@ platform::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request) {
   return out;
 }
 
-platform::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request, platform::ShellRuntime& runtime) {
+void serve_scheme_request(WebKitURISchemeRequest* request, platform::ShellRuntime& runtime,
+                          const platform::SchemeHandler& handler, const std::function<std::uint64_t()>& posts) {
   auto pending = std::make_shared<PendingRequest>();
   pending->request = GObjectPtr<WebKitURISchemeRequest>::retain(request);
   pending->runtime = &runtime;
-  return [pending](platform::SchemeResponse response) {
+  pending->handoff.open();
+  const std::uint64_t posts_before = posts();
+  handler(read_scheme_request(request), [pending](platform::SchemeResponse response) {
     std::call_once(pending->answered, [&] {
-      auto deliver = [pending, response = std::move(response)]() mutable {
+      if (pending->runtime->on_main_thread()) {
         // Taken out, so that a worker dropping the last reference later has
         // nothing to send back.
         const auto answered = std::exchange(pending->request, {});
         finish(answered.get(), std::move(response));
-      };
-      if (pending->runtime->on_main_thread()) {
-        deliver();
-      } else {
-        pending->runtime->post(std::move(deliver));
+        return;
       }
+      if (pending->handoff.offer(response)) return;
+      pending->runtime->post([pending, response = std::move(response)]() mutable {
+        const auto answered = std::exchange(pending->request, {});
+        finish(answered.get(), std::move(response));
+      });
     });
-  };
+  });
+  if (!pending->request) return;  // answered in the handler
+  auto answer = pending->handoff.wait(answer_wait, [&] {
+    // Only this function's reference left: the responder was dropped unanswered.
+    return posts() != posts_before || pending.use_count() == 1;
+  });
+  if (!answer) return;  // it is or will be posted
+  const auto answered = std::exchange(pending->request, {});
+  finish(answered.get(), std::move(*answer));
 }
 
 }  // namespace talvenor::gtk
