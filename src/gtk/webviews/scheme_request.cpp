@@ -135,6 +135,15 @@ void serve_scheme_request(WebKitURISchemeRequest* request, platform::ShellRuntim
     return posts() != posts_before || pending.use_count() == 1;
   });
   if (!answer) return;  // it is or will be posted
+  if (posts() != posts_before) {
+    // What the work posted before answering (an event's delivery to the
+    // page, say) reaches the engine first, as it would have from the queue.
+    runtime.post([pending, response = std::move(*answer)]() mutable {
+      const auto answered = std::exchange(pending->request, {});
+      finish(answered.get(), std::move(response));
+    });
+    return;
+  }
   const auto answered = std::exchange(pending->request, {});
   finish(answered.get(), std::move(*answer));
 }

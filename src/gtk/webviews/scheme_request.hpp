@@ -17,8 +17,9 @@ platform::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request);
 // thread finishes the request at once; one given on another thread while
 // this call still waits for it (a short bounded wait, ended early as soon as
 // `posts`, the count of tasks posted to the main thread, moves) is finished
-// here, inside the engine's callback; a later one is handed to the main
-// thread through the runtime's queue. Dropping the responder unanswered
+// here, inside the engine's callback, unless something was posted to the
+// main thread meanwhile, which then goes first; a later one is handed to the
+// main thread through the runtime's queue. Dropping the responder unanswered
 // leaves the request unanswered.
 void serve_scheme_request(WebKitURISchemeRequest* request, platform::ShellRuntime& runtime,
                           const platform::SchemeHandler& handler, const std::function<std::uint64_t()>& posts);
