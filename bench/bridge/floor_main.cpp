@@ -10,10 +10,12 @@
 // every other command is refused.
 //
 // Usage: talvenor_bridge_floor URL
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -33,11 +35,14 @@
 #include "commands/core_families.hpp"
 #include "commands/events/event_bus.hpp"
 #include "gtk/glib/gobject_ptr.hpp"
+#include "platform/stage_trace.hpp"
 #include "support/test_family.hpp"
 
 namespace {
 
 using talvenor::gtk::GObjectPtr;
+using talvenor::platform::stage_trace::mark;
+using talvenor::platform::stage_trace::Stage;
 
 // Any key will do: the floor checks none.
 constexpr std::string_view floor_invoke_key = "floor-floor-floor-floor-floor-floor-floor-floo";
@@ -65,6 +70,7 @@ GBytes* read_body(WebKitURISchemeRequest* request) {
 // Takes the body's reference.
 void answer(WebKitURISchemeRequest* request, std::string_view outcome, const char* content_type,
             GBytes* body) {
+  mark(Stage::finish_begun);
   auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body));
   const auto size = static_cast<gint64>(g_bytes_get_size(body));
   g_bytes_unref(body);
@@ -76,6 +82,7 @@ void answer(WebKitURISchemeRequest* request, std::string_view outcome, const cha
   soup_message_headers_append(headers, "Access-Control-Expose-Headers", "Varlo-Response");
   webkit_uri_scheme_response_set_http_headers(reply.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, reply.get());
+  mark(Stage::finish_done);
 }
 
 void answer_json(WebKitURISchemeRequest* request, std::string_view outcome, const std::string& json) {
@@ -208,12 +215,15 @@ void fetch(Floor& floor, WebKitURISchemeRequest* request) {
 
 void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   auto& floor = *static_cast<Floor*>(data);
+  mark(Stage::scheme_arrived);
   const std::string_view path = webkit_uri_scheme_request_get_path(request);
   gchar* unescaped =
       g_uri_unescape_string(std::string(path.substr(path.starts_with('/') ? 1 : 0)).c_str(), nullptr);
   const std::string command = unescaped ? unescaped : "";
   g_free(unescaped);
   GBytes* body = read_body(request);
+  mark(Stage::request_read);
+  mark(Stage::routing, command);
 
   if (command == "plugin:test|echo") {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
@@ -304,6 +314,14 @@ int main(int argc, char** argv) {
   gtk_window_set_title(GTK_WINDOW(window), "Talvenor floor");
   gtk_window_set_default_size(GTK_WINDOW(window), 1440, 900);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  // Ends like the shell on SIGTERM, so that the stage trace is written.
+  g_unix_signal_add(
+      SIGTERM,
+      [](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
   floor.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                             "user-content-manager", manager.get(), nullptr));
   g_signal_connect(floor.view, "load-changed", G_CALLBACK(on_load_changed), &floor);

@@ -12,25 +12,26 @@ import sys
 from talvenor_harness import Session, wait_report
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+import stage_account  # noqa: E402
 
 # Cross-origin isolation gives the page a fine-grained clock.
 ISOLATION = {"Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp"}
 
 # (key, label, unit, higher is better, goal on shell / floor)
 FIGURES = [
-    (("refused", "medianMs"), "refused call, median round trip", "ms", False, 1.15),
-    (("refused", "p99Ms"), "refused call, p99 round trip", "ms", False, 1.15),
-    (("refused", "callsPerSecond"), "refused calls/s, 64 in flight", "1/s", True, 1.15),
-    (("echo", "medianMs"), "echo call, median round trip", "ms", False, 1.15),
-    (("echo", "p99Ms"), "echo call, p99 round trip", "ms", False, 1.15),
-    (("echo", "callsPerSecond"), "echo calls/s, 64 in flight", "1/s", True, 1.15),
-    (("echoMBps",), "16 MiB raw echo", "MB/s", True, 1.15),
-    (("channelMBps",), "16 MiB channel message", "MB/s", True, 1.15),
+    (("refused", "medianMs"), "refused call, median round trip", "ms", False, 1.10),
+    (("refused", "p99Ms"), "refused call, p99 round trip", "ms", False, 1.10),
+    (("refused", "callsPerSecond"), "refused calls/s, 64 in flight", "1/s", True, 1.10),
+    (("echo", "medianMs"), "echo call, median round trip", "ms", False, 1.10),
+    (("echo", "p99Ms"), "echo call, p99 round trip", "ms", False, 1.10),
+    (("echo", "callsPerSecond"), "echo calls/s, 64 in flight", "1/s", True, 1.10),
+    (("echoMBps",), "16 MiB raw echo", "MB/s", True, 1.10),
+    (("channelMBps",), "16 MiB channel message", "MB/s", True, 1.10),
     # The floor evaluates the same delivery call in the page at once.
-    (("event", "medianMs"), "event, emission to callback, median", "ms", False, 1.15),
-    (("event", "p99Ms"), "event, emission to callback, p99", "ms", False, 1.15),
-    (("event", "perSecond1"), "events/s to 1 listener, 64 in flight", "1/s", True, 1.15),
-    (("event", "perSecond10"), "events/s to 10 listeners, 64 in flight", "1/s", True, 1.15),
+    (("event", "medianMs"), "event, emission to callback, median", "ms", False, 1.10),
+    (("event", "p99Ms"), "event, emission to callback, p99", "ms", False, 1.10),
+    (("event", "perSecond1"), "events/s to 1 listener, 64 in flight", "1/s", True, 1.10),
+    (("event", "perSecond10"), "events/s to 10 listeners, 64 in flight", "1/s", True, 1.10),
 ]
 
 
@@ -39,9 +40,11 @@ SMOKE_SIZES = {"SEQUENTIAL_CALLS": 50, "WARM_UP_CALLS": 5, "IN_FLIGHT_CALLS": 25
                "BULK_BYTES": 1 << 20, "BULK_REPEATS": 2}
 
 
-def run_once(binary, port, harness_page, url_argument):
+def run_once(binary, port, harness_page, url_argument, trace_file=None):
     arguments = [f"http://127.0.0.1:{port}/"] if url_argument else []
-    with Session(binary, {"/": harness_page}, port, headers=ISOLATION, arguments=arguments) as session:
+    env = {"TALVENOR_STAGE_TRACE_FILE": trace_file} if trace_file else None
+    with Session(binary, {"/": harness_page}, port, headers=ISOLATION, arguments=arguments,
+                 extra_env=env) as session:
         found = wait_report(session.server, timeout=600, name="results")
         value = json.loads(found["value"][0])
         if "error" in value:
@@ -68,6 +71,9 @@ def main():
     parser.add_argument("--port", type=int, required=True, help="the shell's compiled-in entry port")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--json", help="also write every round's figures here")
+    parser.add_argument("--stages", metavar="DIR",
+                        help="write each run's stage trace here (a build with the trace points) "
+                             "and print where a sequential call's time goes")
     parser.add_argument("--smoke", action="store_true",
                         help="tiny sizes, one round, no goals: only check that the harness runs")
     options = parser.parse_args()
@@ -79,12 +85,21 @@ def main():
         harness_page = harness_page.replace(
             "<body>", f"<body><script>window.benchSizes = {json.dumps(SMOKE_SIZES)};</script>", 1)
 
+    sizes = {"warm_up": SMOKE_SIZES["WARM_UP_CALLS"], "sequential": SMOKE_SIZES["SEQUENTIAL_CALLS"]} \
+        if options.smoke else {"warm_up": 200, "sequential": 2000}
     runs = {"shell": [], "floor": []}
+    stages = {"shell": [], "floor": []}
+    if options.stages:
+        os.makedirs(options.stages, exist_ok=True)
     for round_number in range(options.rounds):
         for name, binary, url_argument in (("floor", options.floor, True), ("shell", options.shell, False)):
-            result = run_once(binary, options.port, harness_page, url_argument)
+            trace = os.path.join(os.path.abspath(options.stages), f"{name}-{round_number + 1}.trace") \
+                if options.stages else None
+            result = run_once(binary, options.port, harness_page, url_argument, trace)
             runs[name].append(result)
             print(f"round {round_number + 1} {name}: {json.dumps(result)}", file=sys.stderr)
+            if trace and os.path.exists(trace):
+                stages[name].append(stage_account.account(trace, sizes))
 
     # Every figure, the event ones too, must have come back from both programs.
     for name, results in runs.items():
@@ -109,6 +124,10 @@ def main():
             verdict = f"<= {goal}: {'met' if ratio <= goal else 'MISSED'}"
             met = met and ratio <= goal
         print(f"{label + ' (' + unit + ')':<52} {shell:>12.4g} {floor:>12.4g} {ratio:>12.2f}  {verdict}")
+
+    if options.stages and stages["shell"] and stages["floor"]:
+        print(f"\nwhere a sequential call's time goes (median of {options.rounds} rounds; shell, floor)")
+        stage_account.print_account(stage_account.merge(stages["shell"]), stage_account.merge(stages["floor"]))
 
     if options.json:
         with open(options.json, "w", encoding="utf-8") as f:

@@ -2,16 +2,27 @@
 
 namespace talvenor::commands {
 
+void answer(bridge::ReplySink& sink, const CommandResult& result) {
+  if (result) {
+    sink.succeed_json(*result);
+  } else {
+    sink.fail(result.error());
+  }
+}
+
+void CommandOutcome::deliver(bridge::ReplySink sink) && {
+  if (auto* result = std::get_if<CommandResult>(&outcome_)) {
+    answer(sink, *result);
+  } else {
+    std::get<Later>(outcome_)(std::move(sink));
+  }
+}
+
 bool CommandTableFamily::handle(std::string_view command, bridge::Invocation& invocation) {
   auto found = commands_.find(command);
   if (found == commands_.end()) return false;
   tasks_.spawn([run = found->second, invocation = std::move(invocation)]() mutable {
-    auto result = run(invocation);
-    if (result) {
-      invocation.sink.succeed_json(*result);
-    } else {
-      invocation.sink.fail(result.error());
-    }
+    run(invocation).deliver(std::move(invocation.sink));
   });
   return true;
 }

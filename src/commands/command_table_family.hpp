@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <expected>
 #include <functional>
 #include <map>
@@ -7,10 +8,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "bridge/routing/argument_decoder.hpp"
 #include "bridge/routing/command_family.hpp"
 #include "bridge/routing/task_pool.hpp"
+#include "bridge/transport/reply_sink.hpp"
 
 namespace talvenor::commands {
 
@@ -18,11 +23,38 @@ namespace talvenor::commands {
 // a result keep the order they were written in.
 using CommandResult = std::expected<nlohmann::ordered_json, std::string>;
 
+// Gives the result to the page through the call's sink.
+void answer(bridge::ReplySink& sink, const CommandResult& result);
+
+// What a command hands back on its command thread: its answer, or the part
+// that answers later, given the call's sink (a task on the main thread, say),
+// so that the command thread need not wait for it.
+class CommandOutcome {
+ public:
+  using Later = std::move_only_function<void(bridge::ReplySink sink)>;
+
+  // Implicit, so that a command returns its result as it is.
+  template <class T>
+    requires(!std::same_as<std::remove_cvref_t<T>, CommandOutcome> && !std::same_as<std::remove_cvref_t<T>, Later> &&
+             std::constructible_from<CommandResult, T &&>)
+  CommandOutcome(T&& result) : outcome_(std::in_place_index<0>, std::forward<T>(result)) {}  // NOLINT
+  static CommandOutcome later(Later answer) { return CommandOutcome(std::move(answer)); }
+
+  // The answer, when it is given now.
+  const CommandResult* ready() const { return std::get_if<CommandResult>(&outcome_); }
+  // Answers now, or hands the sink to the part that answers later.
+  void deliver(bridge::ReplySink sink) &&;
+
+ private:
+  explicit CommandOutcome(Later answer) : outcome_(std::in_place_index<1>, std::move(answer)) {}
+  std::variant<CommandResult, Later> outcome_;
+};
+
 // A family whose commands are a table looked up by exact name. Each command
-// runs as a task on the command threads and is answered with its result.
+// runs as a task on the command threads and is answered with its outcome.
 class CommandTableFamily : public bridge::CommandFamily {
  public:
-  using Command = std::function<CommandResult(const bridge::Invocation& invocation)>;
+  using Command = std::function<CommandOutcome(const bridge::Invocation& invocation)>;
   using Table = std::map<std::string, Command, std::less<>>;
 
   CommandTableFamily(std::string name, Table commands, std::optional<std::string> page_script,
@@ -48,7 +80,7 @@ class CommandTableFamily : public bridge::CommandFamily {
 // reply, and the body does not run.
 template <class Args, class Fields, class Body>
 CommandTableFamily::Command with_args(const Fields& fields, Body body) {
-  return [fields, body = std::move(body)](const bridge::Invocation& call) -> CommandResult {
+  return [fields, body = std::move(body)](const bridge::Invocation& call) -> CommandOutcome {
     auto args = bridge::ArgumentDecoder(call.command, call.body).read<Args>(fields);
     if (!args) return std::unexpected(std::move(args.error()));
     return body(std::move(*args), call);

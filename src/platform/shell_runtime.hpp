@@ -185,6 +185,10 @@ class ShellRuntime {
   // thread. Returns false, and drops the task, once the loop has ended.
   virtual bool post(std::function<void()> task) = 0;
   virtual bool on_main_thread() const = 0;
+  // How many tasks have been posted so far: one who waits on the main thread
+  // for another thread's answer stops once that thread needs the main thread.
+  // A runtime that does not count answers 0.
+  virtual std::uint64_t posted_task_count() const { return 0; }
 
   virtual std::expected<WindowId, std::string> create_window(const WindowSpec& wanted) = 0;
   virtual std::expected<WebViewId, std::string> create_webview(WebViewSpec wanted) = 0;

@@ -1,8 +1,11 @@
 #include "platform/task_queue.hpp"
 
+#include "platform/stage_trace.hpp"
+
 namespace talvenor::platform {
 
 bool TaskQueue::push(Task task) {
+  stage_trace::mark(stage_trace::Stage::queue_pushed);
   bool wake = false;
   {
     std::lock_guard lock(tasks_mutex_);
@@ -16,6 +19,7 @@ bool TaskQueue::push(Task task) {
 }
 
 void TaskQueue::drain() {
+  stage_trace::mark(stage_trace::Stage::queue_drained);
   std::deque<Task> batch;
   {
     std::lock_guard lock(tasks_mutex_);

@@ -18,8 +18,19 @@ std::string call_command(const commands::CommandTableFamily::Table& table, std::
       .grants = {},
       .sink = {},
   };
-  const auto result = found->second(invocation);
-  return result ? "ok " + result->dump() : "error " + result.error();
+  auto outcome = found->second(invocation);
+  if (const auto* result = outcome.ready()) return *result ? "ok " + (*result)->dump() : "error " + result->error();
+  // Answered through the sink, as the command's main-thread part does.
+  std::string reply = "no reply";
+  std::move(outcome).deliver(bridge::ReplySink([&reply](bridge::InvokeReply given) {
+    if (!given.ok()) {
+      reply = "error " + given.failure_value().get<std::string>();
+      return;
+    }
+    const bridge::ReplyBody body = std::move(given).take_body();
+    reply = "ok " + (body.is_raw() ? std::string("<raw>") : nlohmann::ordered_json::parse(body.json_text()).dump());
+  }));
+  return reply;
 }
 
 nlohmann::json ok_value(const std::string& reply) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bridge/json/json_text.hpp"
+#include "platform/stage_trace.hpp"
 
 namespace talvenor::bridge {
 namespace {
@@ -54,6 +55,11 @@ CommandRouter::CommandRouter(Parts parts)
       log_(parts.log ? std::move(parts.log) : DiagnosticLog(write_stderr)) {}
 
 void CommandRouter::dispatch(std::string_view webview_label, InvokeMessage message, ReplySink sink) const {
+  using platform::stage_trace::Stage;
+  platform::stage_trace::mark(Stage::routing, message.command);
+  struct Routed {
+    ~Routed() { platform::stage_trace::mark(Stage::routed); }
+  } const routed;
   if (!same_key(message.invoke_key, invoke_key_)) {
     // Only what was received is shown; the run's key never leaves the shell.
     log_("the IPC call's \"__VARLO_INVOKE_KEY__\" did not match the key of this run; received " +

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/stage_trace.hpp"
+
 namespace talvenor::bridge {
 
 TaskPool::TaskPool(std::size_t threads) {
@@ -43,6 +45,7 @@ void TaskPool::work() {
       task = std::move(queue_.front());
       queue_.pop_front();
     }
+    platform::stage_trace::mark(platform::stage_trace::Stage::task_started);
     task();
   }
 }

@@ -11,7 +11,7 @@
 #include "bridge/json/json_value_errors.hpp"
 #include "commands/images/image.hpp"
 #include "commands/windows/window_names.hpp"
-#include "platform/main_thread_call.hpp"
+#include "commands/main_thread_reply.hpp"
 
 namespace talvenor::commands {
 namespace {
@@ -19,18 +19,21 @@ namespace {
 using Invocation = bridge::Invocation;
 using Services = std::shared_ptr<const AppServices>;
 
-// Waits for the main thread's part of a command; its failure is the reply.
+// The main thread's part of a command, which answers it with null.
 template <class Fn>
-CommandResult on_main(const AppServices& services, Fn fn) {
-  return null_or_failure(platform::call_on_main(services.runtime, std::move(fn)).get());
+CommandOutcome on_main(const AppServices& services, Fn fn) {
+  return answer_on_main(services.runtime, [fn = std::move(fn)]() mutable -> CommandResult {
+    fn();
+    return nullptr;
+  });
 }
 
 // Every open window, one operation each.
 template <class Fn>
-CommandResult each_window(const AppServices& services, Fn fn) {
-  return on_main(services, [&services, fn] {
-    for (const WindowRecord& record : services.registry.windows()) {
-      if (platform::NativeWindow* window = services.runtime.window(record.id)) fn(*window);
+CommandOutcome each_window(const AppServices& services, Fn fn) {
+  return on_main(services, [&registry = services.registry, &runtime = services.runtime, fn] {
+    for (const WindowRecord& record : registry.windows()) {
+      if (platform::NativeWindow* window = runtime.window(record.id)) fn(*window);
     }
   });
 }
@@ -79,16 +82,16 @@ CommandResult default_window_icon(const AppServices& services, const Invocation&
   });
 }
 
-CommandResult fetch_data_store_identifiers(const AppServices& services) {
-  return platform::call_on_main(services.runtime,
-                                [&services] { return services.runtime.data_stores().identifiers_in_use(); })
-      .get();
+CommandOutcome fetch_data_store_identifiers(const AppServices& services) {
+  return answer_on_main(services.runtime, [&runtime = services.runtime]() -> CommandResult {
+    return runtime.data_stores().identifiers_in_use();
+  });
 }
 
-CommandResult remove_data_store(const AppServices& services, const DataStoreArgs& args) {
-  return null_or_failure(platform::call_on_main(services.runtime, [&services, &args] {
-                           return services.runtime.data_stores().remove(args.uuid);
-                         }).get());
+CommandOutcome remove_data_store(const AppServices& services, const DataStoreArgs& args) {
+  return answer_on_main(services.runtime, [&runtime = services.runtime, uuid = args.uuid]() -> CommandResult {
+    return null_or_failure(runtime.data_stores().remove(uuid));
+  });
 }
 
 CommandTableFamily::Command answer(nlohmann::json value) {

@@ -1,6 +1,5 @@
 #include "commands/windows/webview_family.hpp"
 
-#include <future>
 #include <memory>
 #include <utility>
 
@@ -11,7 +10,7 @@
 #include "commands/geometry/size_spec.hpp"
 #include "commands/windows/window_results.hpp"
 #include "commands/windows/window_target.hpp"
-#include "platform/main_thread_call.hpp"
+#include "commands/main_thread_reply.hpp"
 
 namespace talvenor::commands {
 namespace {
@@ -48,20 +47,19 @@ class WebViewTarget {
     return Failure(std::string(webview_not_found_text));
   }
 
-  // Runs fn(NativeWebView&) on the main thread and waits for its result.
+  // Runs fn(NativeWebView&) -> CommandResult on the main thread, which
+  // answers the call with its result. fn must own what it uses: the command
+  // thread does not wait for it.
   template <class Fn>
-  CommandResult on_webview(Fn fn) const {
+  CommandOutcome on_webview(Fn fn) const {
     auto record = webview();
     if (!record) return Failure(record.error());
     auto& runtime = services().runtime;
-    return platform::call_on_main(runtime,
-                                  [&]() -> CommandResult {
-                                    NativeWebView* native = runtime.webview(record->id);
-                                    if (native == nullptr)
-                                      return Failure(std::string(webview_not_found_text));
-                                    return fn(*native);
-                                  })
-        .get();
+    return answer_on_main(runtime, [&runtime, id = record->id, fn = std::move(fn)]() mutable -> CommandResult {
+      NativeWebView* native = runtime.webview(id);
+      if (native == nullptr) return Failure(std::string(webview_not_found_text));
+      return fn(*native);
+    });
   }
 
  private:
@@ -69,41 +67,36 @@ class WebViewTarget {
 };
 
 template <class T, class Apply>
-CommandResult set_value(const WebViewTarget& target, Apply apply) {
+CommandOutcome set_value(const WebViewTarget& target, Apply apply) {
   auto value = target.read<ValueArg<T>>();
   if (!value) return Failure(value.error());
-  return target.on_webview([&](NativeWebView& webview) -> CommandResult {
-    apply(webview, value->value);
+  return target.on_webview([apply, value = std::move(value->value)](NativeWebView& webview) -> CommandResult {
+    apply(webview, value);
     return nullptr;
   });
 }
 
-// Waits for an operation that reports its end later. A completion dropped
-// unrun (the loop ended first) is told as such rather than never.
-CommandResult until_done(const WebViewTarget& target, void (NativeWebView::*start)(platform::Completion)) {
-  struct Slot {
-    std::promise<std::expected<void, std::string>> promise;
-    bool settled = false;
-    void settle(std::expected<void, std::string> outcome) {
-      if (std::exchange(settled, true)) return;
-      promise.set_value(std::move(outcome));
+// An operation that reports its end later: the main thread starts it, and its
+// completion answers the call. A completion dropped unrun (the loop ended
+// first) answers so rather than never.
+CommandOutcome until_done(const WebViewTarget& target, void (NativeWebView::*start)(platform::Completion)) {
+  auto record = target.webview();
+  if (!record) return Failure(record.error());
+  auto& runtime = target.services().runtime;
+  return reply_on_main(runtime, [&runtime, id = record->id, start](const std::shared_ptr<MainThreadReply>& reply) {
+    NativeWebView* native = runtime.webview(id);
+    if (native == nullptr) {
+      (*reply)(Failure(std::string(webview_not_found_text)));
+      return;
     }
-    ~Slot() { settle(std::unexpected(std::string(platform::loop_ended_error))); }
-  };
-  auto slot = std::make_shared<Slot>();
-  auto finished = slot->promise.get_future();
-  auto started = target.on_webview([&](NativeWebView& webview) -> CommandResult {
-    (webview.*start)([slot](std::expected<void, std::string> outcome) {
-      if (!outcome) outcome = std::unexpected(std::string(runtime_error_prefix) + outcome.error());
-      slot->settle(std::move(outcome));
+    (native->*start)([reply](std::expected<void, std::string> outcome) {
+      if (!outcome) {
+        (*reply)(Failure(std::string(runtime_error_prefix) + outcome.error()));
+      } else {
+        (*reply)(nullptr);
+      }
     });
-    return nullptr;
   });
-  slot.reset();
-  if (!started) return started;
-  auto outcome = finished.get();
-  if (!outcome) return Failure(outcome.error());
-  return nullptr;
 }
 
 CommandResult get_all_webviews(const WindowServices& services) {
@@ -114,7 +107,7 @@ CommandResult get_all_webviews(const WindowServices& services) {
   return list;
 }
 
-CommandResult webview_close(const WebViewTarget& target) {
+CommandOutcome webview_close(const WebViewTarget& target) {
   auto record = target.webview();
   if (!record) return Failure(record.error());
   auto closed = target.services().control.close_webview(*record);
@@ -128,7 +121,7 @@ struct ReparentArgs {
 };
 
 // Every web view fills its own window, so there is nothing it could move to.
-CommandResult reparent(const WebViewTarget& target) {
+CommandOutcome reparent(const WebViewTarget& target) {
   auto record = target.webview();
   if (!record) return Failure(record.error());
   auto args = target.read<ReparentArgs>();
@@ -137,7 +130,7 @@ CommandResult reparent(const WebViewTarget& target) {
   return Failure(std::string(reparent_text));
 }
 
-using Body = CommandResult (*)(const WebViewTarget& target);
+using Body = CommandOutcome (*)(const WebViewTarget& target);
 
 constexpr std::pair<std::string_view, Body> bodies[] = {
     {"webview_position",
@@ -180,9 +173,9 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
     {"set_webview_background_color",
      [](const WebViewTarget& t) {
        auto colour = t.read<OptionalValueArg<platform::Colour>>();
-       if (!colour) return CommandResult(Failure(colour.error()));
-       return t.on_webview([&](NativeWebView& v) -> CommandResult {
-         v.set_background_colour(colour->value);
+       if (!colour) return CommandOutcome(Failure(colour.error()));
+       return t.on_webview([colour = colour->value](NativeWebView& v) -> CommandResult {
+         v.set_background_colour(colour);
          return nullptr;
        });
      }},
@@ -213,7 +206,7 @@ CommandTableFamily::Table webview_commands(WindowServices given) {
   const auto services = std::make_shared<const WindowServices>(std::move(given));
   CommandTableFamily::Table table;
   for (const auto& [name, body] : bodies) {
-    table.emplace(std::string(name), [services, body](const bridge::Invocation& call) -> CommandResult {
+    table.emplace(std::string(name), [services, body](const bridge::Invocation& call) -> CommandOutcome {
       return body(WebViewTarget(*services, call));
     });
   }

@@ -88,26 +88,31 @@ constexpr std::pair<std::string_view, Action> actions[] = {
      }},
 };
 
-// A command with its window: reads arguments, then works on the main thread.
-using Body = CommandResult (*)(const WindowTarget& target);
+// A command with its window: reads arguments, then works on the main thread,
+// which answers.
+using Body = CommandOutcome (*)(const WindowTarget& target);
 
 // Applies a setter's "value" to the window.
 template <class T, class Apply>
-CommandResult set_value(const WindowTarget& target, Apply apply) {
+CommandOutcome set_value(const WindowTarget& target, Apply apply) {
   auto value = target.read<ValueArg<T>>();
   if (!value) return Failure(value.error());
-  return target.on_window([&](NativeWindow& window) -> CommandResult { return apply(window, value->value); });
+  return target.on_window([apply, value = std::move(value->value)](NativeWindow& window) -> CommandResult {
+    return apply(window, value);
+  });
 }
 
 template <class T, class Apply>
-CommandResult set_optional_value(const WindowTarget& target, Apply apply) {
+CommandOutcome set_optional_value(const WindowTarget& target, Apply apply) {
   auto value = target.read<OptionalValueArg<T>>();
   if (!value) return Failure(value.error());
-  return target.on_window([&](NativeWindow& window) -> CommandResult { return apply(window, value->value); });
+  return target.on_window([apply, value = std::move(value->value)](NativeWindow& window) -> CommandResult {
+    return apply(window, value);
+  });
 }
 
 // Replaces the minimum or the maximum size, leaving the other bound.
-CommandResult set_size_bound(const WindowTarget& target, bool minimum) {
+CommandOutcome set_size_bound(const WindowTarget& target, bool minimum) {
   return set_optional_value<SizeSpec>(
       target, [minimum](NativeWindow& window, const std::optional<SizeSpec>& size) {
         platform::SizeConstraints limits = window.size_constraints();
@@ -127,13 +132,13 @@ CommandResult monitor_or_null(const std::optional<platform::Monitor>& monitor) {
   return monitor_json(*monitor);
 }
 
-CommandResult set_icon(const WindowTarget& target) {
+CommandOutcome set_icon(const WindowTarget& target) {
   auto ref = target.read<ValueArg<ImageRef>>();
   if (!ref) return Failure(ref.error());
   auto image = resolve_image(ref->value, *target.services().resources.webview(target.invocation().webview_label));
   if (!image) return Failure(image.error());
-  return target.on_window([&](NativeWindow& window) -> CommandResult {
-    window.set_icon((*image)->rgba(), (*image)->width(), (*image)->height());
+  return target.on_window([picture = std::move(*image)](NativeWindow& window) -> CommandResult {
+    window.set_icon(picture->rgba(), picture->width(), picture->height());
     return nullptr;
   });
 }
@@ -148,19 +153,19 @@ struct PointArgs {
   };
 };
 
-CommandResult monitor_from_point(const WindowTarget& target) {
+CommandOutcome monitor_from_point(const WindowTarget& target) {
   auto point = target.read<PointArgs>();
   if (!point) return Failure(point.error());
   auto& runtime = target.services().runtime;
-  return target.on_window([&](NativeWindow& window) {
+  return target.on_window([&runtime, at = *point](NativeWindow& window) {
     const double scale = window.scale_factor();
-    return monitor_or_null(runtime.screen().monitor_at({.x = point->x / scale, .y = point->y / scale}));
+    return monitor_or_null(runtime.screen().monitor_at({.x = at.x / scale, .y = at.y / scale}));
   });
 }
 
-CommandResult available_monitors(const WindowTarget& target) {
+CommandOutcome available_monitors(const WindowTarget& target) {
   auto& runtime = target.services().runtime;
-  return target.on_window([&](NativeWindow&) -> CommandResult {
+  return target.on_window([&runtime](NativeWindow&) -> CommandResult {
     auto list = nlohmann::ordered_json::array();
     for (const platform::Monitor& monitor : runtime.screen().monitors())
       list.push_back(monitor_json(monitor));
@@ -168,9 +173,9 @@ CommandResult available_monitors(const WindowTarget& target) {
   });
 }
 
-CommandResult cursor_position(const WindowTarget& target) {
+CommandOutcome cursor_position(const WindowTarget& target) {
   auto& runtime = target.services().runtime;
-  return target.on_window([&](NativeWindow& window) -> CommandResult {
+  return target.on_window([&runtime](NativeWindow& window) -> CommandResult {
     const double scale = window.scale_factor();
     const platform::LogicalPosition at = runtime.screen().cursor_position();
     return nlohmann::ordered_json{{"x", at.x * scale}, {"y", at.y * scale}};
@@ -187,32 +192,33 @@ struct MonitorPointArg {
   static constexpr auto fields = std::tuple{bridge::required("value", &MonitorPointArg::value, read_point)};
 };
 
-CommandResult set_fullscreen_on_monitor(const WindowTarget& target) {
+CommandOutcome set_fullscreen_on_monitor(const WindowTarget& target) {
   auto pair = target.read<MonitorPointArg>();
   if (!pair) return Failure(pair.error());
-  return target.on_window([&](NativeWindow& window) {
+  return target.on_window([at = pair->value](NativeWindow& window) {
     const double scale = window.scale_factor();
-    return runtime_outcome(
-        window.set_fullscreen_on_monitor({.x = pair->value.first / scale, .y = pair->value.second / scale}));
+    return runtime_outcome(window.set_fullscreen_on_monitor({.x = at.first / scale, .y = at.second / scale}));
   });
 }
 
-CommandResult close(const WindowTarget& target) {
+CommandOutcome close(const WindowTarget& target) {
   auto id = target.window();
   if (!id) return Failure(id.error());
   const WindowServices& services = target.services();
-  auto done = platform::call_on_main(services.runtime, [&] { services.control.request_close(*id); }).get();
-  if (!done) return Failure(done.error());
-  return nullptr;
+  return answer_on_main(services.runtime, [&control = services.control, id = *id]() -> CommandResult {
+    control.request_close(id);
+    return nullptr;
+  });
 }
 
-CommandResult destroy(const WindowTarget& target) {
+CommandOutcome destroy(const WindowTarget& target) {
   auto id = target.window();
   if (!id) return Failure(id.error());
   auto& runtime = target.services().runtime;
-  auto done = platform::call_on_main(runtime, [&] { runtime.close_window(*id); }).get();
-  if (!done) return Failure(done.error());
-  return nullptr;
+  return answer_on_main(runtime, [&runtime, id = *id]() -> CommandResult {
+    runtime.close_window(id);
+    return nullptr;
+  });
 }
 
 constexpr std::pair<std::string_view, Body> bodies[] = {
@@ -261,7 +267,7 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
     {"primary_monitor",
      [](const WindowTarget& t) {
        auto& runtime = t.services().runtime;
-       return t.on_window([&](NativeWindow&) { return monitor_or_null(runtime.screen().primary_monitor()); });
+       return t.on_window([&runtime](NativeWindow&) { return monitor_or_null(runtime.screen().primary_monitor()); });
      }},
     {"monitor_from_point", monitor_from_point},
     {"available_monitors", available_monitors},
@@ -385,7 +391,7 @@ CommandTableFamily::Table window_commands(WindowServices given) {
   const auto services = std::make_shared<const WindowServices>(std::move(given));
   CommandTableFamily::Table table;
   const auto add = [&](std::string_view name, auto run) {
-    table.emplace(std::string(name), [services, run](const bridge::Invocation& call) -> CommandResult {
+    table.emplace(std::string(name), [services, run](const bridge::Invocation& call) -> CommandOutcome {
       return run(WindowTarget(*services, call));
     });
   };

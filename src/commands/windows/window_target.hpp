@@ -9,8 +9,8 @@
 #include "bridge/routing/argument_decoder.hpp"
 #include "bridge/routing/invocation.hpp"
 #include "commands/command_table_family.hpp"
+#include "commands/main_thread_reply.hpp"
 #include "commands/windows/window_services.hpp"
-#include "platform/main_thread_call.hpp"
 
 namespace talvenor::commands {
 
@@ -52,19 +52,19 @@ class WindowTarget {
   // is the calling web view's window.
   std::expected<platform::WindowId, std::string> window(std::string_view key = "label") const;
 
-  // Runs fn(NativeWindow&) on the main thread and waits for its result.
+  // Runs fn(NativeWindow&) -> CommandResult on the main thread, which answers
+  // the call with its result. fn must own what it uses: the command thread
+  // does not wait for it.
   template <class Fn>
-  CommandResult on_window(Fn fn) const {
+  CommandOutcome on_window(Fn fn) const {
     auto id = window();
     if (!id) return std::unexpected(id.error());
-    return platform::call_on_main(services_.runtime,
-                                  [&]() -> CommandResult {
-                                    platform::NativeWindow* native = services_.runtime.window(*id);
-                                    if (native == nullptr)
-                                      return std::unexpected(std::string(window_not_found_text));
-                                    return fn(*native);
-                                  })
-        .get();
+    return answer_on_main(services_.runtime,
+                          [&runtime = services_.runtime, id = *id, fn = std::move(fn)]() mutable -> CommandResult {
+                            platform::NativeWindow* native = runtime.window(id);
+                            if (native == nullptr) return std::unexpected(std::string(window_not_found_text));
+                            return fn(*native);
+                          });
   }
 
  private:

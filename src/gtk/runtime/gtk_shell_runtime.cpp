@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <optional>
@@ -99,7 +100,11 @@ class GtkShellRuntime final : public platform::ShellRuntime {
     dismiss_modal_dialogs();
   }
 
-  bool post(std::function<void()> task) override { return queue_.push(std::move(task)); }
+  bool post(std::function<void()> task) override {
+    posts_.fetch_add(1, std::memory_order_relaxed);
+    return queue_.push(std::move(task));
+  }
+  std::uint64_t posted_task_count() const override { return posts_.load(std::memory_order_relaxed); }
 
   bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
 
@@ -204,6 +209,9 @@ class GtkShellRuntime final : public platform::ShellRuntime {
   std::thread::id main_thread_;
   WakeSource queue_wake_;
   platform::TaskQueue queue_;
+  // Counts posts, so that a scheme request's wait for its answer ends as soon
+  // as its work needs the main thread.
+  std::atomic<std::uint64_t> posts_{0};
   GtkMenuBarHost menu_bar_;
   platform::LoopObserver* observer_ = nullptr;
   bool exit_requested_ = false;

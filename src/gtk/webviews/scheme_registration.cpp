@@ -40,7 +40,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   if (const CommittedDocuments* documents = committed_documents(view)) {
     read.document = scheme_request_document(*documents, read.headers);
   }
-  (*handler)(std::move(read), make_scheme_responder(request, *runtime));
+  serve_scheme_request(request, std::move(read), *runtime, *handler);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "gtk/glib/glib_ptr.hpp"
 #include "gtk/glib/gobject_ptr.hpp"
+#include "platform/answer_handoff.hpp"
+#include "platform/stage_trace.hpp"
 
 namespace talvenor::gtk {
 namespace {
@@ -33,6 +35,15 @@ std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
   return body;
 }
 
+// How long the engine's callback waits for an answer from a command thread
+// before leaving it to the main-thread queue. A quick command's answer comes
+// within some 10 us; finishing the request in the callback then saves the
+// main loop's wake-up for it. The wait ends at once when anything is posted
+// to the main thread (the command may need it: window and web view commands
+// answer from there) or when no answer can come.
+constexpr platform::AnswerHandoff::Wait answer_wait{.budget = std::chrono::microseconds(100),
+                                                    .spin = std::chrono::microseconds(40)};
+
 // The request is a main-thread object: it is let go of on the main thread,
 // as soon as it is answered there; one left unanswered is handed back to the
 // main thread by whichever thread drops it last.
@@ -40,6 +51,7 @@ struct PendingRequest {
   GObjectPtr<WebKitURISchemeRequest> request;  // empty once answered
   platform::ShellRuntime* runtime;
   std::once_flag answered;
+  platform::AnswerHandoff handoff;
 
   ~PendingRequest() {
     if (!request || runtime->on_main_thread()) return;
@@ -48,6 +60,7 @@ struct PendingRequest {
 };
 
 void finish(WebKitURISchemeRequest* request, platform::SchemeResponse response) {
+  platform::stage_trace::mark(platform::stage_trace::Stage::finish_begun);
   // The stream reads the body where it is, without a copy.
   const auto size = static_cast<gint64>(response.body.size());
   const GBytesPtr bytes = bytes_taking(std::move(response.body));
@@ -67,11 +80,13 @@ void finish(WebKitURISchemeRequest* request, platform::SchemeResponse response) 
   // Takes ownership of the headers.
   webkit_uri_scheme_response_set_http_headers(reply.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, reply.get());
+  platform::stage_trace::mark(platform::stage_trace::Stage::finish_done);
 }
 
 }  // namespace
 
 platform::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request) {
+  platform::stage_trace::mark(platform::stage_trace::Stage::scheme_arrived);
   platform::SchemeRequest out;
   if (const char* method = webkit_uri_scheme_request_get_http_method(request)) out.method = method;
   if (const char* uri = webkit_uri_scheme_request_get_uri(request)) out.uri = uri;
@@ -84,28 +99,51 @@ platform::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request) {
         &out.headers);
   }
   out.body = read_body(request);
+  platform::stage_trace::mark(platform::stage_trace::Stage::request_read);
   return out;
 }
 
-platform::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request, platform::ShellRuntime& runtime) {
+void serve_scheme_request(WebKitURISchemeRequest* request, platform::SchemeRequest read,
+                          platform::ShellRuntime& runtime, const platform::SchemeHandler& handler) {
+  const auto posts = [&runtime] { return runtime.posted_task_count(); };
   auto pending = std::make_shared<PendingRequest>();
   pending->request = GObjectPtr<WebKitURISchemeRequest>::retain(request);
   pending->runtime = &runtime;
-  return [pending](platform::SchemeResponse response) {
+  pending->handoff.open();
+  const std::uint64_t posts_before = posts();
+  handler(std::move(read), [pending](platform::SchemeResponse response) {
     std::call_once(pending->answered, [&] {
-      auto deliver = [pending, response = std::move(response)]() mutable {
+      if (pending->runtime->on_main_thread()) {
         // Taken out, so that a worker dropping the last reference later has
         // nothing to send back.
         const auto answered = std::exchange(pending->request, {});
         finish(answered.get(), std::move(response));
-      };
-      if (pending->runtime->on_main_thread()) {
-        deliver();
-      } else {
-        pending->runtime->post(std::move(deliver));
+        return;
       }
+      if (pending->handoff.offer(response)) return;
+      pending->runtime->post([pending, response = std::move(response)]() mutable {
+        const auto answered = std::exchange(pending->request, {});
+        finish(answered.get(), std::move(response));
+      });
     });
-  };
+  });
+  if (!pending->request) return;  // answered in the handler
+  auto answer = pending->handoff.wait(answer_wait, [&] {
+    // Only this function's reference left: the responder was dropped unanswered.
+    return posts() != posts_before || pending.use_count() == 1;
+  });
+  if (!answer) return;  // it is or will be posted
+  if (posts() != posts_before) {
+    // What the work posted before answering (an event's delivery to the
+    // page, say) reaches the engine first, as it would have from the queue.
+    runtime.post([pending, response = std::move(*answer)]() mutable {
+      const auto answered = std::exchange(pending->request, {});
+      finish(answered.get(), std::move(response));
+    });
+    return;
+  }
+  const auto answered = std::exchange(pending->request, {});
+  finish(answered.get(), std::move(*answer));
 }
 
 }  // namespace talvenor::gtk

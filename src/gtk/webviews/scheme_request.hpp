@@ -2,6 +2,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "platform/shell_runtime.hpp"
 
 namespace talvenor::gtk {
@@ -9,9 +12,16 @@ namespace talvenor::gtk {
 // Reads method, URI, headers and the whole body of a scheme request.
 platform::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request);
 
-// A one-shot responder for the request. It may be called on any thread: the
-// answer is handed to the main thread through the runtime's queue. Dropping
-// it unanswered leaves the request unanswered.
-platform::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request, platform::ShellRuntime& runtime);
+// Hands the read request to the handler with a one-shot responder. The
+// responder may be called on any thread. An answer given on the main thread
+// finishes the request at once; one given on another thread while this call
+// still waits for it (a short bounded wait, ended early as soon as anything
+// is posted to the main thread) is finished here, inside the engine's
+// callback, unless something was posted to the main thread meanwhile, which
+// then goes first; a later one is handed to the main thread through the
+// runtime's queue. Dropping the responder unanswered leaves the request
+// unanswered.
+void serve_scheme_request(WebKitURISchemeRequest* request, platform::SchemeRequest read,
+                          platform::ShellRuntime& runtime, const platform::SchemeHandler& handler);
 
 }  // namespace talvenor::gtk

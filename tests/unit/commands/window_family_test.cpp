@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "support/command_call.hpp"
 #include "support/fake_runtime.hpp"
 #include "support/fake_windows.hpp"
@@ -52,6 +54,45 @@ TEST(WindowFamily, TheLabelNamesTheWindowAndNoneMeansTheCallers) {
   c.runtime.close_window(c.side);
   EXPECT_EQ(c.call("title", {{"label", "side"}}), "error window not found")
       << "registered, but natively gone";
+}
+
+// Called as the command threads call it: the command hands the call to the
+// main thread and returns; the main thread does the work and gives the one
+// answer. A loop that ends first answers with its error instead of never.
+TEST(WindowFamily, FromACommandThreadTheMainThreadWorksAndAnswers) {
+  struct Quiet : platform::LoopObserver {
+    void on_ready() override {}
+    void on_close_requested(platform::WindowId) override {}
+    void on_window_destroyed(platform::WindowId) override {}
+    void on_window_event(platform::WindowId, const platform::WindowEvent&) override {}
+    void on_exit() override {}
+  } observer;
+  for (const bool loop_ends : {false, true}) {
+    WindowCommands c;
+    std::vector<std::string> replies;
+    std::thread command_thread([&] {
+      const bridge::Invocation call{.webview_label = "main", .webview = 1, .window_label = "main",
+                                    .command = "set_title", .body = json{{"value", "Plan"}}, .headers = {},
+                                    .grants = {}, .sink = {}};
+      c.table.at("set_title")(call).deliver(bridge::ReplySink([&replies](bridge::InvokeReply reply) {
+        replies.push_back(reply.ok() ? std::move(reply).take_body().json_text()
+                                     : "error " + reply.failure_value().get<std::string>());
+      }));
+    });
+    command_thread.join();
+    EXPECT_THAT(replies, ElementsAre()) << "nothing answered before the main thread ran";
+    EXPECT_EQ(c.native(c.main).title_text, "Main");
+    if (loop_ends) {
+      c.runtime.request_exit(std::nullopt);
+      c.runtime.run(observer);
+      EXPECT_THAT(replies, ElementsAre("error runtime error: the event loop is not running"));
+      EXPECT_EQ(c.native(c.main).title_text, "Main");
+    } else {
+      c.runtime.drain();
+      EXPECT_THAT(replies, ElementsAre("null"));
+      EXPECT_EQ(c.native(c.main).title_text, "Plan");
+    }
+  }
 }
 
 TEST(WindowFamily, QueriesAnswerInPhysicalPixels) {
