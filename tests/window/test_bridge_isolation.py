@@ -20,7 +20,7 @@ import tempfile
 import time
 import unittest
 
-import harness
+import talvenor_harness as harness
 
 BINARY = os.environ["TALVENOR_BRIDGE_E2E_BINARY"]
 PORT = int(os.environ["TALVENOR_E2E_PORT"])

@@ -49,17 +49,10 @@ console.warn = (...args) => {
 for (const level of ['error', 'log', 'info']) console[level] = (...args) => watched.other.push(level + ': ' + args.join(' '));
 addEventListener('error', (event) => watched.other.push('uncaught: ' + event.message));
 addEventListener('unhandledrejection', (event) => watched.other.push('unhandled: ' + String(event.reason)));
-// From the next call on, this document calls over the message channel.
-const failSchemeOnce = () => {
-  let failed = false;
-  window.fetch = (resource, init) => {
-    if (!failed && String(resource).startsWith('ipc:')) {
-      failed = true;
-      return Promise.reject(new TypeError('blocked'));
-    }
-    return realFetch(resource, init);
-  };
-};
+// From the next call on, this document calls over the message channel: the
+// test command "unreadable" answers what the page cannot read, which fails
+// the scheme as a blocked one does.
+const failSchemeOnce = () => invoke('plugin:test|unreadable', {}).catch(() => {});
 const bytesOf = (value) => Array.from(value instanceof ArrayBuffer ? new Uint8Array(value) : value);
 </script>"""
 
@@ -126,7 +119,7 @@ function stream(count) {
   const [first, second, during] = await Promise.all([
     stream(CHANNEL_MIB / 8), stream(CHANNEL_MIB / 8), concurrent(CONCURRENT, 'during channels')]);
   result.channels = {first, second, during, ms: Math.round(performance.now() - start)};
-  failSchemeOnce();
+  await failSchemeOnce();
   result.fallbackSequential = await sequential(SEQUENTIAL, 'message');
   result.fallbackConcurrent = await concurrent(CONCURRENT, 'message');
   result.callbacksLeft = internals.callbacks.size - baseline;
@@ -157,7 +150,7 @@ const echo = (i) => invoke('plugin:test|echo', {k, i}).then(
     await report('churn-start', {});
     await sleep(500);  // the test takes its measure of memory now
   }
-  if (k %% 2 === 1) failSchemeOnce();
+  if (k %% 2 === 1) await failSchemeOnce();
   await Promise.all([listen(own, {kind: 'Any'}), listen(own, {kind: 'Window', label: 'main'}),
                      listen(own, {kind: 'Webview', label: 'main'})]);
   if (k === RELOADS) {
@@ -260,15 +253,15 @@ class Load(unittest.TestCase):
                     not_found += document["watched"]["notFound"]
             self.assertEqual(done["echoes"], 200)
             self.assertEqual(sorted(done["heard"]), [0, 0, 0])
-            # The earlier documents' replies did land in later ones, and were
-            # turned away.
-            self.assertGreater(not_found, 0)
+            # No earlier document's reply reached a later one: an answer goes
+            # only to the document that made the call.
+            self.assertEqual(not_found, 0)
             growth_mib = (rss_after - rss_before) / 1024
             print(f"\nload: {SEQUENTIAL} sequential calls in {load['sequential']['ms']} ms over the scheme, "
                   f"{load['fallbackSequential']['ms']} ms over the message channel; {CONCURRENT} concurrent in "
                   f"{load['concurrent']['ms']} / {load['fallbackConcurrent']['ms']} ms; {CHANNEL_MIB} MiB of "
                   f"channel messages with {CONCURRENT} calls in {load['channels']['ms']} ms\n"
-                  f"churn: {RELOADS} reloads in {churn_seconds:.1f} s, {not_found} replies turned away; shell "
+                  f"churn: {RELOADS} reloads in {churn_seconds:.1f} s, {not_found} replies met no callback; shell "
                   f"RSS {rss_before / 1024:.1f} -> {rss_after / 1024:.1f} MiB ({growth_mib:+.1f} MiB), web engine "
                   f"{engine_before / 1024:.1f} -> {engine_after / 1024:.1f} MiB", file=sys.stderr)
             if RSS_GROWTH_BOUND != "none":
