@@ -3,9 +3,9 @@
 
 #include "app/config/compiled_grants.hpp"
 #include "app/config/entry_url.hpp"
+#include "app/config/semantic_version.hpp"
 #include "app/launch.hpp"
 #include "app/program_identity_of.hpp"
-#include "app/config/semantic_version.hpp"
 #include "gtk/runtime/gtk_shell_runtime.hpp"
 
 int main(int argc, char** argv) {
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
             .icon_height = static_cast<int>(icon.height),
         });
         if (!native) return std::unexpected(native.error());
-        return app::NativeLayer{std::move(native->runtime), native->menu_bar, app::web_engine_present(native->web_engine_version),
+        return app::NativeLayer{std::move(native->runtime), native->menu_bar,
+                                app::web_engine_present(native->web_engine_version),
                                 std::move(native->profile)};
       },
       .access_tables = app::compiled_access_tables,

@@ -92,8 +92,8 @@ void answer_json(WebKitURISchemeRequest* request, std::string_view outcome, cons
 // In the bridge's own script world, as the shell hands its answers over.
 void evaluate(Floor& floor, const std::string& script) {
   webkit_web_view_evaluate_javascript(floor.view, script.data(), static_cast<gssize>(script.size()),
-                                      std::string(talvenor::bridge::protocol::script_world).c_str(),
-                                      nullptr, nullptr, nullptr, nullptr);
+                                      std::string(talvenor::bridge::protocol::script_world).c_str(), nullptr,
+                                      nullptr, nullptr, nullptr);
 }
 
 // Hands the message's bytes to GLib where they are, as the shell does.
@@ -155,13 +155,13 @@ void event_command(Floor& floor, WebKitURISchemeRequest* request, std::string_vi
   const std::string event = args.value("event", std::string());
   if (command == "listen") {
     const std::uint32_t id = floor.next_listener++;
-    const bool listening = evaluate_event_script(
-        floor, "event_listen",
-        {.raws = {{"listeners_object", std::string(listeners_object_global)},
-                  {"event", nlohmann::json(event).dump()},
-                  {"id", std::to_string(id)},
-                  {"target", args.value("target", nlohmann::json::object()).dump()},
-                  {"handler", std::to_string(args.value("handler", 0U))}}});
+    const bool listening =
+        evaluate_event_script(floor, "event_listen",
+                              {.raws = {{"listeners_object", std::string(listeners_object_global)},
+                                        {"event", nlohmann::json(event).dump()},
+                                        {"id", std::to_string(id)},
+                                        {"target", args.value("target", nlohmann::json::object()).dump()},
+                                        {"handler", std::to_string(args.value("handler", 0U))}}});
     if (!listening) {
       answer_json(request, "error", "\"the listen script did not render\"");
       return;
@@ -185,12 +185,12 @@ void event_command(Floor& floor, WebKitURISchemeRequest* request, std::string_vi
     if (!ids.empty()) ids += ',';
     ids += std::to_string(id);
   }
-  const bool delivered = evaluate_event_script(
-      floor, "event_emit",
-      {.raws = {{"delivery_function", std::string(delivery_function_global)},
-                {"event", event},
-                {"payload", args.value("payload", nlohmann::json()).dump()},
-                {"ids", ids}}});
+  const bool delivered =
+      evaluate_event_script(floor, "event_emit",
+                            {.raws = {{"delivery_function", std::string(delivery_function_global)},
+                                      {"event", event},
+                                      {"payload", args.value("payload", nlohmann::json()).dump()},
+                                      {"ids", ids}}});
   if (!delivered) {
     answer_json(request, "error", "\"the delivery script did not render\"");
     return;
@@ -200,8 +200,9 @@ void event_command(Floor& floor, WebKitURISchemeRequest* request, std::string_vi
 
 void fetch(Floor& floor, WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const char* id =
-      headers ? soup_message_headers_get_one(headers, std::string(talvenor::bridge::protocol::channel_id_header).c_str()) : nullptr;
+  const char* id = headers ? soup_message_headers_get_one(
+                                 headers, std::string(talvenor::bridge::protocol::channel_id_header).c_str())
+                           : nullptr;
   const auto found =
       id ? floor.payloads.find(static_cast<std::uint32_t>(std::stoul(id))) : floor.payloads.end();
   if (found == floor.payloads.end()) {
@@ -265,7 +266,8 @@ std::vector<talvenor::platform::BridgeScript> page_scripts() {
 // Each new document's bridge world is told its number, as the shell does.
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto& floor = *static_cast<Floor*>(data);
-  if (event == WEBKIT_LOAD_COMMITTED) evaluate(floor, talvenor::bridge::document_begin_script(++floor.documents));
+  if (event == WEBKIT_LOAD_COMMITTED)
+    evaluate(floor, talvenor::bridge::document_begin_script(++floor.documents));
 }
 
 }  // namespace
@@ -297,8 +299,8 @@ int main(int argc, char** argv) {
     WebKitUserScript* script =
         source.world == talvenor::platform::ScriptWorld::bridge
             ? webkit_user_script_new_for_world(source.source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world.c_str(),
-                                               nullptr, nullptr)
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                               bridge_world.c_str(), nullptr, nullptr)
             : webkit_user_script_new(source.source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager.get(), script);
@@ -308,7 +310,8 @@ int main(int argc, char** argv) {
   // The bridge's world finds its message handler there, as in the shell; the
   // floor's calls all go over the scheme.
   webkit_user_content_manager_register_script_message_handler_in_world(
-      manager.get(), std::string(talvenor::bridge::protocol::ipc_message_handler).c_str(), bridge_world.c_str());
+      manager.get(), std::string(talvenor::bridge::protocol::ipc_message_handler).c_str(),
+      bridge_world.c_str());
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Talvenor floor");

@@ -6,8 +6,8 @@
 #include "app/fatal.hpp"
 #include "bridge/callbacks/channel_family.hpp"
 #include "commands/core_families.hpp"
-#include "presentation/menus/default_menu.hpp"
 #include "presentation/menu_commands/menu_family.hpp"
+#include "presentation/menus/default_menu.hpp"
 
 namespace talvenor::app {
 namespace {
@@ -47,7 +47,8 @@ Application::Application(ApplicationParts parts)
           .webviews = registry_,
           .router = router_,
           .environment = std::move(parts.environment),
-          .on_drag = [this](const std::string& label, const platform::DragEvent& event) { on_drag(label, event); },
+          .on_drag = [this](const std::string& label,
+                            const platform::DragEvent& event) { on_drag(label, event); },
           .runtime = runtime_,
       }),
       windows_({
@@ -70,8 +71,10 @@ std::expected<std::unique_ptr<Application>, std::string> Application::create(App
   std::unique_ptr<Application> app(new Application(std::move(parts)));
   std::vector<std::shared_ptr<bridge::CommandFamily>> extra;
   if (make_extra) {
-    extra = make_extra(FamilyServices{
-        .webviews = app->registry_, .payloads = app->payloads_, .events = app->events_, .tasks = app->tasks_});
+    extra = make_extra(FamilyServices{.webviews = app->registry_,
+                                      .payloads = app->payloads_,
+                                      .events = app->events_,
+                                      .tasks = app->tasks_});
   }
   if (auto registered = app->register_families(std::move(extra)); !registered) {
     return std::unexpected(registered.error());
@@ -84,41 +87,49 @@ std::expected<std::unique_ptr<Application>, std::string> Application::create(App
 std::expected<void, std::string> Application::register_families(
     std::vector<std::shared_ptr<bridge::CommandFamily>> extra) {
   const auto& icon = config_->default_window_icon;
-  auto families = commands::make_core_families({
-      .events = events_,
-      .tasks = tasks_,
-      .resources = resources_,
-      .path = {.folders = [this] { return runtime_.user_folders(); }, .identifier = config_->identity.identifier},
-      .app =
-          {
-              .facts =
-                  {
-                      .name = config_->identity.product_name.value_or(config_->package.name),
-                      .version = config_->identity.version.value_or(to_string(config_->package.version)),
-                      .identifier = config_->identity.identifier,
-                      .shell_version = std::string(shell_version),
-                      .icon_rgba = icon.rgba,
-                      .icon_width = icon.width,
-                      .icon_height = icon.height,
-                  },
-              .runtime = runtime_,
-              .resources = resources_,
-              .registry = registry_,
-          },
-      .windows = {.runtime = runtime_, .resources = resources_, .registry = registry_, .control = windows_},
-      .menu_commands = presentation::menu_commands({
-          .resources = resources_,
-          .registry = menus_,
-          .host = menu_bar_,
-          .runtime = runtime_,
-          .webviews = registry_,
-          .windows = registry_,
-          .payloads = payloads_,
-          .clicks = menu_clicks_,
-          .window_menus = window_menus_,
-          .default_menu = default_menu_inputs(),
-      }),
-  });
+  auto
+      families =
+          commands::make_core_families(
+              {
+                  .events = events_,
+                  .tasks = tasks_,
+                  .resources = resources_,
+                  .path = {.folders = [this] { return runtime_.user_folders(); },
+                           .identifier = config_->identity.identifier},
+                  .app =
+                      {
+                          .facts =
+                              {
+                                  .name = config_->identity.product_name.value_or(config_->package.name),
+                                  .version =
+                                      config_->identity.version.value_or(to_string(config_->package.version)),
+                                  .identifier = config_->identity.identifier,
+                                  .shell_version = std::string(shell_version),
+                                  .icon_rgba = icon.rgba,
+                                  .icon_width = icon.width,
+                                  .icon_height = icon.height,
+                              },
+                          .runtime = runtime_,
+                          .resources = resources_,
+                          .registry = registry_,
+                      },
+                  .windows = {.runtime = runtime_,
+                              .resources = resources_,
+                              .registry = registry_,
+                              .control = windows_},
+                  .menu_commands = presentation::menu_commands({
+                      .resources = resources_,
+                      .registry = menus_,
+                      .host = menu_bar_,
+                      .runtime = runtime_,
+                      .webviews = registry_,
+                      .windows = registry_,
+                      .payloads = payloads_,
+                      .clicks = menu_clicks_,
+                      .window_menus = window_menus_,
+                      .default_menu = default_menu_inputs(),
+                  }),
+              });
   if (!families) return std::unexpected(families.error());
   families->insert(families->end(), extra.begin(), extra.end());
   for (auto& family : *families) {

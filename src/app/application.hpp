@@ -9,28 +9,28 @@
 #include <vector>
 
 #include "app/config/environment_reader.hpp"
-#include "app/invoke_key.hpp"
 #include "app/config/shell_config.hpp"
+#include "app/config/window_options.hpp"
+#include "app/invoke_key.hpp"
 #include "app/webview_spec_builder.hpp"
 #include "app/window_lifecycle.hpp"
-#include "app/config/window_options.hpp"
 #include "bridge/access/access_authority.hpp"
-#include "bridge/scripts/bridge_scripts.hpp"
 #include "bridge/callbacks/channel_payload_queue.hpp"
 #include "bridge/routing/command_router.hpp"
 #include "bridge/routing/family_registry.hpp"
 #include "bridge/routing/task_pool.hpp"
 #include "bridge/routing/webview_host.hpp"
+#include "bridge/scripts/bridge_scripts.hpp"
 #include "commands/events/event_bus.hpp"
 #include "commands/resources/resource_table_registry.hpp"
 #include "commands/windows/window_registry.hpp"
 #include "platform/shell_runtime.hpp"
+#include "presentation/menu_commands/menu_click_channels.hpp"
 #include "presentation/menus/default_menu.hpp"
 #include "presentation/menus/menu_bar_host.hpp"
-#include "presentation/menu_commands/menu_click_channels.hpp"
 #include "presentation/menus/menu_registry.hpp"
-#include "presentation/window_event_emitter.hpp"
 #include "presentation/menus/window_menus.hpp"
+#include "presentation/window_event_emitter.hpp"
 
 namespace talvenor::app {
 
@@ -74,7 +74,9 @@ class Application final : public platform::LoopObserver {
   ~Application() override;
 
   // Creates a window with its web view, registered under its label.
-  std::expected<void, std::string> create_window(const WindowOptions& options) { return windows_.create(options); }
+  std::expected<void, std::string> create_window(const WindowOptions& options) {
+    return windows_.create(options);
+  }
 
   const ShellConfig& config() const { return *config_; }
   commands::EventBus& events() { return events_; }
@@ -95,7 +97,8 @@ class Application final : public platform::LoopObserver {
 
  private:
   explicit Application(ApplicationParts parts);
-  std::expected<void, std::string> register_families(std::vector<std::shared_ptr<bridge::CommandFamily>> extra);
+  std::expected<void, std::string> register_families(
+      std::vector<std::shared_ptr<bridge::CommandFamily>> extra);
   std::expected<void, std::string> install_default_menu();
   presentation::DefaultMenuInputs default_menu_inputs() const;
   std::expected<void, std::string> register_channel_family();

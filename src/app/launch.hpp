@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/access/access_authority.hpp"
 #include "app/application.hpp"
-#include "app/invoke_key.hpp"
 #include "app/config/shell_config.hpp"
+#include "app/invoke_key.hpp"
+#include "bridge/access/access_authority.hpp"
 #include "platform/profile_claim.hpp"
 #include "platform/shell_runtime.hpp"
 #include "presentation/menus/menu_bar_host.hpp"

@@ -31,9 +31,11 @@ platform::SchemeHandler app_scheme_handler() {
 platform::DataStoreChoice data_store_of(const WindowOptions& options) {
   if (options.incognito) return {platform::DataStoreChoice::Kind::ephemeral, {}};
   if (options.data_store_identifier) {
-    return {platform::DataStoreChoice::Kind::identifier, platform::data_store_key(*options.data_store_identifier)};
+    return {platform::DataStoreChoice::Kind::identifier,
+            platform::data_store_key(*options.data_store_identifier)};
   }
-  if (options.data_directory) return {platform::DataStoreChoice::Kind::directory, options.data_directory->string()};
+  if (options.data_directory)
+    return {platform::DataStoreChoice::Kind::directory, options.data_directory->string()};
   return {};
 }
 
@@ -51,7 +53,8 @@ std::expected<std::string, std::string> WebViewSpecBuilder::resolve_url(const Wi
   return std::get<CustomSchemeUrl>(target).url.href();
 }
 
-std::expected<platform::WebViewSpec, std::string> WebViewSpecBuilder::build(const WindowOptions& options) const {
+std::expected<platform::WebViewSpec, std::string> WebViewSpecBuilder::build(
+    const WindowOptions& options) const {
   auto target = resolve_url(options.url);
   if (!target) return std::unexpected(target.error());
   if (target->starts_with("data:")) {
@@ -75,7 +78,8 @@ std::expected<platform::WebViewSpec, std::string> WebViewSpecBuilder::build(cons
   wanted.scripts = std::move(*scripts);
   // Schemes registered by command families would come first; none do.
   wanted.schemes.emplace_back(bridge::protocol::app_scheme, app_scheme_handler());
-  wanted.schemes.emplace_back(bridge::protocol::ipc_scheme, bridge::IpcSchemeHandler(options.label, parts_.webviews, parts_.router));
+  wanted.schemes.emplace_back(bridge::protocol::ipc_scheme,
+                              bridge::IpcSchemeHandler(options.label, parts_.webviews, parts_.router));
   wanted.message_handler = bridge::IpcMessageHandler(options.label, parts_.webviews, parts_.router);
   wanted.document_script = bridge::document_begin_script;
   wanted.navigation_handler = [&families = parts_.families](std::string_view url) {

@@ -7,10 +7,10 @@
 #include "app/config/environment_reader.hpp"
 #include "app/config/shell_config.hpp"
 #include "app/config/window_options.hpp"
-#include "bridge/scripts/bridge_scripts.hpp"
 #include "bridge/routing/command_router.hpp"
 #include "bridge/routing/family_registry.hpp"
 #include "bridge/routing/webview_host.hpp"
+#include "bridge/scripts/bridge_scripts.hpp"
 #include "platform/drag_event.hpp"
 #include "platform/shell_runtime.hpp"
 

@@ -3,8 +3,8 @@
 #include <expected>
 #include <string>
 
-#include "app/webview_spec_builder.hpp"
 #include "app/config/window_options.hpp"
+#include "app/webview_spec_builder.hpp"
 #include "bridge/callbacks/channel_payload_queue.hpp"
 #include "commands/events/event_bus.hpp"
 #include "commands/resources/resource_table_registry.hpp"
@@ -12,8 +12,8 @@
 #include "commands/windows/window_registry.hpp"
 #include "platform/shell_runtime.hpp"
 #include "presentation/menu_commands/menu_click_channels.hpp"
-#include "presentation/window_event_emitter.hpp"
 #include "presentation/menus/window_menus.hpp"
+#include "presentation/window_event_emitter.hpp"
 
 namespace talvenor::app {
 

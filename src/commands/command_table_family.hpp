@@ -35,9 +35,10 @@ class CommandOutcome {
 
   // Implicit, so that a command returns its result as it is.
   template <class T>
-    requires(!std::same_as<std::remove_cvref_t<T>, CommandOutcome> && !std::same_as<std::remove_cvref_t<T>, Later> &&
-             std::constructible_from<CommandResult, T &&>)
-  CommandOutcome(T&& result) : outcome_(std::in_place_index<0>, std::forward<T>(result)) {}  // NOLINT
+  requires(!std::same_as<std::remove_cvref_t<T>, CommandOutcome> &&
+           !std::same_as<std::remove_cvref_t<T>, Later> && std::constructible_from<CommandResult, T&&>)
+      CommandOutcome(T&& result)
+      : outcome_(std::in_place_index<0>, std::forward<T>(result)) {}  // NOLINT
   static CommandOutcome later(Later answer) { return CommandOutcome(std::move(answer)); }
 
   // The answer, when it is given now.

@@ -19,8 +19,8 @@
 namespace talvenor::commands {
 
 // The core command families in the order they are registered.
-inline constexpr std::array<std::string_view, 8> core_family_names = {"path", "event",     "window", "webview",
-                                                                      "app",  "resources", "image",  "menu"};
+inline constexpr std::array<std::string_view, 8> core_family_names = {
+    "path", "event", "window", "webview", "app", "resources", "image", "menu"};
 
 // What the core families work with.
 struct CoreServices {

@@ -19,7 +19,7 @@ namespace talvenor::platform::stage_trace {
 namespace {
 
 constexpr std::array<std::string_view, 10> stage_names = {
-    "scheme_arrived", "request_read", "routing",     "routed",       "task_started",
+    "scheme_arrived", "request_read", "routing",       "routed",       "task_started",
     "reply_given",    "queue_pushed", "queue_drained", "finish_begun", "finish_done",
 };
 
@@ -79,9 +79,9 @@ void dump() {
 void mark(Stage stage, std::string_view note) noexcept {
   Ring& r = ring();
   Entry& e = r.entries[r.next.fetch_add(1, std::memory_order_relaxed) % capacity];
-  e.nanoseconds = static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
+  e.nanoseconds = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                 std::chrono::steady_clock::now().time_since_epoch())
+                                                 .count());
   e.thread = thread_number();
   e.stage = stage;
   e.note.fill('\0');

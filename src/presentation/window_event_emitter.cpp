@@ -4,9 +4,9 @@
 #include <limits>
 #include <type_traits>
 
-#include "presentation/webview_behaviours/drag_event_payload.hpp"
 #include "commands/windows/window_names.hpp"
 #include "commands/windows/window_results.hpp"
+#include "presentation/webview_behaviours/drag_event_payload.hpp"
 
 namespace talvenor::presentation {
 namespace {
@@ -41,7 +41,8 @@ void WindowEventEmitter::window_event(const std::string& window_label, const pla
       [&](const auto& happened) {
         using Happened = std::decay_t<decltype(happened)>;
         if constexpr (std::is_same_v<Happened, platform::WindowResized>) {
-          to_window(window_label, resized_event, commands::physical_size_json(happened.content, happened.scale));
+          to_window(window_label, resized_event,
+                    commands::physical_size_json(happened.content, happened.scale));
         } else if constexpr (std::is_same_v<Happened, platform::WindowMoved>) {
           moved(window_label, happened);
         } else if constexpr (std::is_same_v<Happened, platform::WindowFocused>) {
@@ -53,12 +54,14 @@ void WindowEventEmitter::window_event(const std::string& window_label, const pla
           if (last && std::abs(*last - happened.scale) < std::numeric_limits<double>::epsilon()) return;
           last = happened.scale;
           to_window(window_label, scale_changed_event,
-                    {{"scaleFactor", happened.scale}, {"size", commands::physical_size_json(happened.content, happened.scale)}});
+                    {{"scaleFactor", happened.scale},
+                     {"size", commands::physical_size_json(happened.content, happened.scale)}});
         } else if constexpr (std::is_same_v<Happened, platform::WindowThemeChanged>) {
           auto& last = reported_[window_label].theme;
           if (last == happened.theme) return;
           last = happened.theme;
-          to_window(window_label, theme_changed_event, std::string(bridge::name_of(happened.theme, commands::theme_names)));
+          to_window(window_label, theme_changed_event,
+                    std::string(bridge::name_of(happened.theme, commands::theme_names)));
         }
       },
       event);
@@ -79,7 +82,8 @@ bool WindowEventEmitter::close_requested(const std::string& window_label) {
   return prevent;
 }
 
-void WindowEventEmitter::destroyed(const std::string& window_label, const std::vector<std::string>& webview_labels) {
+void WindowEventEmitter::destroyed(const std::string& window_label,
+                                   const std::vector<std::string>& webview_labels) {
   // Before the clean-up, so that the window's own listeners still hear it.
   to_window(window_label, destroyed_event, nullptr);
   for (const auto& label : webview_labels) bus_.drop_page_listeners(label);

@@ -43,7 +43,8 @@ class WindowEventEmitter {
 
   // A drag over the web view that fills the window. When all the window's web
   // views carry its label, the drag goes to every listener of that label.
-  void window_drag(const std::string& window_label, bool webviews_share_label, const platform::DragEvent& event);
+  void window_drag(const std::string& window_label, bool webviews_share_label,
+                   const platform::DragEvent& event);
   // A drag over a web view placed inside a window.
   void webview_drag(const std::string& webview_label, const platform::DragEvent& event);
 

@@ -25,8 +25,8 @@ using UidnaHandle = std::unique_ptr<UIDNA, UidnaCloser>;
 const UIDNA* uts46() {
   static const UidnaHandle mapper = [] {
     UErrorCode status = U_ZERO_ERROR;
-    UidnaHandle handle(uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ,
-                                       &status));
+    UidnaHandle handle(
+        uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ, &status));
     if (U_FAILURE(status)) handle.reset();
     return handle;
   }();
@@ -115,7 +115,8 @@ bool append_domain_to_ascii(std::string& out, std::string_view domain) {
     for (char c : domain) out.push_back(ascii_lower(c));
     return true;
   }
-  if (domain.find(kCapitalSharpS) != std::string_view::npos) return map_with_icu(out, with_current_sharp_s(domain));
+  if (domain.find(kCapitalSharpS) != std::string_view::npos)
+    return map_with_icu(out, with_current_sharp_s(domain));
   return map_with_icu(out, domain);
 }
 

@@ -21,8 +21,7 @@ constexpr std::chrono::seconds patience{30};
 class GtkBackend final : public RuntimeBackend {
  public:
   GtkBackend() {
-    auto native =
-        gtk::create_gtk_native({.application_id = "com.talvenor.contract", .identity = {}});
+    auto native = gtk::create_gtk_native({.application_id = "com.talvenor.contract", .identity = {}});
     if (!native) {
       std::fprintf(stderr, "no GTK runtime: %s\n", native.error().c_str());
       std::abort();

@@ -44,18 +44,18 @@ class PageSite {
     description.document_script = [](platform::DocumentGeneration document) {
       return "window.contractBegin(" + std::to_string(document) + ")";
     };
-    description.schemes.emplace_back(std::string(scheme),
-                              [this](platform::SchemeRequest request, platform::SchemeResponder respond) {
-                                const auto found = answers_.find(request.uri);
-                                platform::SchemeResponse response;
-                                if (found != answers_.end()) {
-                                  response = found->second(request);
-                                } else {
-                                  response.status = 404;
-                                }
-                                requests.push_back(std::move(request));
-                                respond(std::move(response));
-                              });
+    description.schemes.emplace_back(
+        std::string(scheme), [this](platform::SchemeRequest request, platform::SchemeResponder respond) {
+          const auto found = answers_.find(request.uri);
+          platform::SchemeResponse response;
+          if (found != answers_.end()) {
+            response = found->second(request);
+          } else {
+            response.status = 404;
+          }
+          requests.push_back(std::move(request));
+          respond(std::move(response));
+        });
     description.message_handler = [this](std::string frame_url, platform::DocumentGeneration document,
                                          std::string text) {
       messages.emplace_back(std::move(frame_url), std::move(text));

@@ -30,8 +30,8 @@
 #include "presentation/menu_commands/menu_family.hpp"
 #include "presentation/menus/menu_registry.hpp"
 #include "support/fake_runtime.hpp"
-#include "support/fake_windows.hpp"
 #include "support/fake_webview_host.hpp"
+#include "support/fake_windows.hpp"
 #include "support/test_family.hpp"
 #include "url/url.hpp"
 
@@ -91,7 +91,8 @@ struct Rig {
         .events = *events,
         .tasks = spawner,
         .resources = *resources,
-        .path = {.folders = [] { return talvenor::platform::UserFolders{}; }, .identifier = "com.talvenor.app"},
+        .path = {.folders = [] { return talvenor::platform::UserFolders{}; },
+                 .identifier = "com.talvenor.app"},
         .app = {.facts = {.name = "Talvenor", .version = "1.0.0", .identifier = "com.talvenor.app"},
                 .runtime = *runtime,
                 .resources = *resources,

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bridge/transport/ipc_request.hpp"
 #include "bridge/text/utf8.hpp"
+#include "bridge/transport/ipc_request.hpp"
 #include "fuzz_text.hpp"
 
 namespace {

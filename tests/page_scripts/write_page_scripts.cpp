@@ -109,10 +109,12 @@ int main(int argc, char** argv) {
   // The event bus's scripts as the bus writes them for one listener.
   fs::create_directories(root / "events", error);
   const std::vector<talvenor::commands::ListenerId> ids = {3, 4};
-  auto listen = talvenor::commands::listen_script("a:b", 3, talvenor::commands::EmitTarget::window("main"), 4242);
+  auto listen =
+      talvenor::commands::listen_script("a:b", 3, talvenor::commands::EmitTarget::window("main"), 4242);
   auto deliver = talvenor::commands::delivery_script("a:b", R"({"n":[1,"x'y"]})", ids);
   if (!listen || !deliver) return fail(listen ? deliver.error() : listen.error());
-  if (!write_file(root / "events" / "listen.js", *listen) || !write_file(root / "events" / "deliver.js", *deliver)) {
+  if (!write_file(root / "events" / "listen.js", *listen) ||
+      !write_file(root / "events" / "deliver.js", *deliver)) {
     return 1;
   }
   // A callback as the shell hands it to the document numbered 2, and the

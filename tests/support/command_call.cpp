@@ -5,7 +5,8 @@
 namespace talvenor::testing {
 
 std::string call_command(const commands::CommandTableFamily::Table& table, std::string_view command,
-                         const nlohmann::json& args, std::string_view webview_label, std::string_view window_label) {
+                         const nlohmann::json& args, std::string_view webview_label,
+                         std::string_view window_label) {
   const auto found = table.find(command);
   if (found == table.end()) return "no command " + std::string(command);
   const bridge::Invocation invocation{
@@ -19,7 +20,8 @@ std::string call_command(const commands::CommandTableFamily::Table& table, std::
       .sink = {},
   };
   auto outcome = found->second(invocation);
-  if (const auto* result = outcome.ready()) return *result ? "ok " + (*result)->dump() : "error " + result->error();
+  if (const auto* result = outcome.ready())
+    return *result ? "ok " + (*result)->dump() : "error " + result->error();
   // Answered through the sink, as the command's main-thread part does.
   std::string reply = "no reply";
   std::move(outcome).deliver(bridge::ReplySink([&reply](bridge::InvokeReply given) {
@@ -28,7 +30,8 @@ std::string call_command(const commands::CommandTableFamily::Table& table, std::
       return;
     }
     const bridge::ReplyBody body = std::move(given).take_body();
-    reply = "ok " + (body.is_raw() ? std::string("<raw>") : nlohmann::ordered_json::parse(body.json_text()).dump());
+    reply = "ok " +
+            (body.is_raw() ? std::string("<raw>") : nlohmann::ordered_json::parse(body.json_text()).dump());
   }));
   return reply;
 }

@@ -48,7 +48,8 @@ void FakeRuntime::drain() {
   for (auto& task : batch) task();
 }
 
-std::expected<platform::WindowId, std::string> FakeRuntime::create_window(const platform::WindowSpec& wanted) {
+std::expected<platform::WindowId, std::string> FakeRuntime::create_window(
+    const platform::WindowSpec& wanted) {
   platform::expect_main_thread(*this);
   log.push_back("create_window " + wanted.label);
   if (fail_window_creation) return std::unexpected("no display");

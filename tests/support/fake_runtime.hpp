@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,8 +12,8 @@
 
 #include "platform/shell_runtime.hpp"
 #include "platform/thread_rules.hpp"
-#include "support/fake_native.hpp"
 #include "presentation/menus/menu_bar_host.hpp"
+#include "support/fake_native.hpp"
 
 namespace talvenor::testing {
 
@@ -50,13 +50,16 @@ class FakeRuntime final : public platform::ShellRuntime, public presentation::Me
   platform::DataStores& data_stores() override { return stores; }
   platform::UserFolders user_folders() const override { return folders; }
 
-  std::expected<void, std::string> show_app_menu(const std::shared_ptr<presentation::MenuRoot>& menu) override;
-  void set_windows_menu(const std::shared_ptr<presentation::MenuGroup>& group) override { windows_menu = group; }
+  std::expected<void, std::string> show_app_menu(
+      const std::shared_ptr<presentation::MenuRoot>& menu) override;
+  void set_windows_menu(const std::shared_ptr<presentation::MenuGroup>& group) override {
+    windows_menu = group;
+  }
   void set_help_menu(const std::shared_ptr<presentation::MenuGroup>& group) override { help_menu = group; }
   std::shared_ptr<presentation::MenuGroup> windows_menu;
   std::shared_ptr<presentation::MenuGroup> help_menu;
-  std::expected<void, std::string> show_window_menu(platform::WindowId window,
-                                                    const std::shared_ptr<presentation::MenuRoot>& menu) override {
+  std::expected<void, std::string> show_window_menu(
+      platform::WindowId window, const std::shared_ptr<presentation::MenuRoot>& menu) override {
     window_menus[window] = menu;
     return {};
   }

@@ -43,7 +43,9 @@ commands::Creation FakeWindows::create_webview_window(const nlohmann::json& opti
   return creation("create_webview_window", options);
 }
 
-void FakeWindows::request_close(platform::WindowId window) { note("close_requested " + std::to_string(window)); }
+void FakeWindows::request_close(platform::WindowId window) {
+  note("close_requested " + std::to_string(window));
+}
 
 std::expected<void, std::string> FakeWindows::close_webview(const commands::WebViewRecord& webview) {
   note("close_webview " + webview.label);

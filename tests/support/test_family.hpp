@@ -5,9 +5,9 @@
 
 #include "bridge/callbacks/channel_payload_queue.hpp"
 #include "bridge/routing/command_family.hpp"
-#include "bridge/transport/reply_body.hpp"
 #include "bridge/routing/task_pool.hpp"
 #include "bridge/routing/webview_host.hpp"
+#include "bridge/transport/reply_body.hpp"
 
 namespace talvenor::testing {
 

@@ -19,11 +19,12 @@ void trace_drags(commands::EventBus& bus) {
   using platform::DragPhase;
   for (const DragPhase phase : {DragPhase::enter, DragPhase::over, DragPhase::drop, DragPhase::leave}) {
     const std::string name(presentation::drag_event_name(phase));
-    bus.listen_native(name, commands::EmitTarget::any(), [name](commands::ListenerId, std::string_view payload) {
-      std::fprintf(stderr, "drag-event {\"event\":\"%s\",\"payload\":%.*s}\n", name.c_str(),
-                   static_cast<int>(payload.size()), payload.data());
-      std::fflush(stderr);
-    });
+    bus.listen_native(name, commands::EmitTarget::any(),
+                      [name](commands::ListenerId, std::string_view payload) {
+                        std::fprintf(stderr, "drag-event {\"event\":\"%s\",\"payload\":%.*s}\n", name.c_str(),
+                                     static_cast<int>(payload.size()), payload.data());
+                        std::fflush(stderr);
+                      });
   }
 }
 

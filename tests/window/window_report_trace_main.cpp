@@ -33,27 +33,34 @@ struct Overloaded : Ts... {
 };
 
 nlohmann::json describe(const platform::WindowEvent& event) {
-  return std::visit(
-      Overloaded{
-          [](const platform::WindowResized& e) -> nlohmann::json {
-            return {{"event", "resized"}, {"width", e.content.width}, {"height", e.content.height},
-                    {"scale", e.scale}};
-          },
-          [](const platform::WindowMoved& e) -> nlohmann::json {
-            return {{"event", "moved"}, {"x", e.outer.x}, {"y", e.outer.y}, {"scale", e.scale}};
-          },
-          [](const platform::WindowFocused&) -> nlohmann::json { return {{"event", "focused"}}; },
-          [](const platform::WindowBlurred&) -> nlohmann::json { return {{"event", "blurred"}}; },
-          [](const platform::WindowScaleChanged& e) -> nlohmann::json {
-            return {{"event", "scale-changed"}, {"scale", e.scale}, {"width", e.content.width},
-                    {"height", e.content.height}};
-          },
-          [](const platform::WindowThemeChanged& e) -> nlohmann::json {
-            const char* theme = e.theme == platform::Theme::dark ? "dark" : "light";
-            return {{"event", "theme-changed"}, {"theme", theme}};
-          },
-      },
-      event);
+  return std::visit(Overloaded{
+                        [](const platform::WindowResized& e) -> nlohmann::json {
+                          return {{"event", "resized"},
+                                  {"width", e.content.width},
+                                  {"height", e.content.height},
+                                  {"scale", e.scale}};
+                        },
+                        [](const platform::WindowMoved& e) -> nlohmann::json {
+                          return {{"event", "moved"}, {"x", e.outer.x}, {"y", e.outer.y}, {"scale", e.scale}};
+                        },
+                        [](const platform::WindowFocused&) -> nlohmann::json {
+                          return {{"event", "focused"}};
+                        },
+                        [](const platform::WindowBlurred&) -> nlohmann::json {
+                          return {{"event", "blurred"}};
+                        },
+                        [](const platform::WindowScaleChanged& e) -> nlohmann::json {
+                          return {{"event", "scale-changed"},
+                                  {"scale", e.scale},
+                                  {"width", e.content.width},
+                                  {"height", e.content.height}};
+                        },
+                        [](const platform::WindowThemeChanged& e) -> nlohmann::json {
+                          const char* theme = e.theme == platform::Theme::dark ? "dark" : "light";
+                          return {{"event", "theme-changed"}, {"theme", theme}};
+                        },
+                    },
+                    event);
 }
 
 class TracingObserver final : public platform::LoopObserver {

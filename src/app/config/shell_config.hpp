@@ -11,9 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "app/default_window_icon.hpp"
 #include "app/config/semantic_version.hpp"
 #include "app/config/window_options.hpp"
+#include "app/default_window_icon.hpp"
 #include "url/url.hpp"
 
 namespace talvenor::app {

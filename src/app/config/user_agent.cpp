@@ -52,8 +52,8 @@ class Reader {
       } else if (c == ')') {
         if (--depth == 0) return true;
       } else if (c == '\\') {
-        if (done() || !(is_space(text_[at_]) || (text_[at_] >= 0x21 && text_[at_] <= 0x7E) ||
-                        is_obs_text(text_[at_])))
+        if (done() ||
+            !(is_space(text_[at_]) || (text_[at_] >= 0x21 && text_[at_] <= 0x7E) || is_obs_text(text_[at_])))
           return false;
         ++at_;
       } else if (!is_comment_text(c)) {

@@ -1,9 +1,9 @@
 #include "bridge/access/access_authority.hpp"
-#include "bridge/transport/page_protocol.hpp"
 
 #include <algorithm>
 #include <utility>
 
+#include "bridge/transport/page_protocol.hpp"
 
 namespace talvenor::bridge {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "bridge/callbacks/callback_id.hpp"
 #include "bridge/callbacks/channel_payload_queue.hpp"
-#include "bridge/transport/reply_body.hpp"
 #include "bridge/routing/webview_host.hpp"
+#include "bridge/transport/reply_body.hpp"
 #include "platform/shell_runtime.hpp"
 
 namespace talvenor::bridge {

@@ -1,7 +1,7 @@
 #include "bridge/callbacks/channel_family.hpp"
 
-#include "bridge/transport/header_values.hpp"
 #include "bridge/text/unsigned_decimal.hpp"
+#include "bridge/transport/header_values.hpp"
 
 namespace talvenor::bridge {
 

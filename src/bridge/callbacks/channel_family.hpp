@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "bridge/transport/page_protocol.hpp"
 #include "bridge/callbacks/channel_payload_queue.hpp"
 #include "bridge/routing/command_family.hpp"
+#include "bridge/transport/page_protocol.hpp"
 
 namespace talvenor::bridge {
 

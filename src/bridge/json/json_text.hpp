@@ -13,8 +13,7 @@ std::string to_json_text(const nlohmann::json& value);
 // The same for a value whose members keep the order they were written in. A
 // template, so that texts and numbers still take the overload above.
 template <class Json>
-  requires std::same_as<Json, nlohmann::ordered_json>
-std::string to_json_text(const Json& value) {
+requires std::same_as<Json, nlohmann::ordered_json> std::string to_json_text(const Json& value) {
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

@@ -7,9 +7,9 @@
 #include "bridge/access/access_authority.hpp"
 #include "bridge/routing/family_registry.hpp"
 #include "bridge/routing/invocation.hpp"
+#include "bridge/routing/webview_host.hpp"
 #include "bridge/transport/invoke_message.hpp"
 #include "bridge/transport/reply_sink.hpp"
-#include "bridge/routing/webview_host.hpp"
 
 namespace talvenor::bridge {
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "bridge/json/json_reader.hpp"
 #include "bridge/json/json_value_errors.hpp"
 #include "bridge/routing/argument_decoder.hpp"
 #include "bridge/transport/header_values.hpp"
-#include "bridge/json/json_reader.hpp"
 #include "bridge/transport/page_protocol.hpp"
 
 namespace talvenor::bridge {
@@ -33,7 +33,8 @@ std::expected<platform::Headers, std::string> headers_field(const json& value) {
   if (value.is_null()) return headers;
   if (!value.is_object()) return std::unexpected(in_field(bridge::invalid_type(value, "a map"), "headers"));
   for (const auto& [name, entry] : value.items()) {
-    if (!entry.is_string()) return std::unexpected(in_field(bridge::invalid_type(entry, "a string"), "headers"));
+    if (!entry.is_string())
+      return std::unexpected(in_field(bridge::invalid_type(entry, "a string"), "headers"));
     const auto& text = entry.get_ref<const std::string&>();
     if (!is_header_name(name) || !is_header_value(text)) {
       return std::unexpected("invalid header `" + name + "` `" + text + "`");

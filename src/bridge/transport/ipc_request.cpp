@@ -4,11 +4,11 @@
 #include <string_view>
 #include <utility>
 
-#include "bridge/transport/header_values.hpp"
 #include "bridge/json/json_reader.hpp"
-#include "bridge/transport/media_type.hpp"
 #include "bridge/text/unsigned_decimal.hpp"
 #include "bridge/text/utf8.hpp"
+#include "bridge/transport/header_values.hpp"
+#include "bridge/transport/media_type.hpp"
 #include "bridge/transport/page_protocol.hpp"
 
 namespace talvenor::bridge {

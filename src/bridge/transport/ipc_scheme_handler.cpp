@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "bridge/transport/ipc_request.hpp"
 #include "bridge/json/json_text.hpp"
+#include "bridge/transport/ipc_request.hpp"
 #include "bridge/transport/page_protocol.hpp"
 
 namespace talvenor::bridge {
@@ -26,15 +26,21 @@ platform::SchemeResponse text_response(int status, std::string_view text) {
 
 platform::SchemeResponse reply_response(InvokeReply reply) {
   if (!reply.ok()) {
-    return response(200, {{std::string(protocol::response_header), std::string(protocol::response_error)}, {"Content-Type", "application/json"}},
+    return response(200,
+                    {{std::string(protocol::response_header), std::string(protocol::response_error)},
+                     {"Content-Type", "application/json"}},
                     bytes_of(to_json_text(reply.failure_value())));
   }
   ReplyBody body = std::move(reply).take_body();
   if (body.is_raw()) {
-    return response(200, {{std::string(protocol::response_header), std::string(protocol::response_ok)}, {"Content-Type", "application/octet-stream"}},
+    return response(200,
+                    {{std::string(protocol::response_header), std::string(protocol::response_ok)},
+                     {"Content-Type", "application/octet-stream"}},
                     std::move(body).take_bytes());
   }
-  return response(200, {{std::string(protocol::response_header), std::string(protocol::response_ok)}, {"Content-Type", "application/json"}},
+  return response(200,
+                  {{std::string(protocol::response_header), std::string(protocol::response_ok)},
+                   {"Content-Type", "application/json"}},
                   bytes_of(body.json_text()));
 }
 

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "bridge/transport/invoke_reply.hpp"
 #include "bridge/json/json_text.hpp"
+#include "bridge/transport/invoke_reply.hpp"
 #include "bridge/transport/reply_body.hpp"
 
 namespace talvenor::bridge {
@@ -36,10 +36,8 @@ class ReplySink {
   // Success with a JSON value, serialised once here.
   bool succeed_json(const nlohmann::json& value);
   template <class Json>
-    requires std::same_as<Json, nlohmann::ordered_json>
-  bool succeed_json(const Json& value) {
-    return succeed(ReplyBody::json(to_json_text(value)));
-  }
+  requires std::same_as<Json, nlohmann::ordered_json>
+  bool succeed_json(const Json& value) { return succeed(ReplyBody::json(to_json_text(value))); }
   // Failure whose value is the JSON string of the text.
   bool fail(std::string_view text) { return reply(InvokeReply::error(text)); }
 

@@ -10,8 +10,8 @@
 #include "bridge/json/json_record.hpp"
 #include "bridge/json/json_value_errors.hpp"
 #include "commands/images/image.hpp"
-#include "commands/windows/window_names.hpp"
 #include "commands/main_thread_reply.hpp"
+#include "commands/windows/window_names.hpp"
 
 namespace talvenor::commands {
 namespace {

@@ -33,10 +33,12 @@ std::string to_json_text(const EmitTarget& target) {
 }
 
 std::expected<EmitTarget, std::string> emit_target_from_json(const nlohmann::json& value) {
-  if (!value.is_object()) return std::unexpected(bridge::invalid_type(value, "internally tagged enum EmitTarget"));
+  if (!value.is_object())
+    return std::unexpected(bridge::invalid_type(value, "internally tagged enum EmitTarget"));
   const auto kind_member = value.find("kind");
   if (kind_member == value.end()) return std::unexpected(bridge::missing_field("kind"));
-  if (!kind_member->is_string()) return std::unexpected(bridge::invalid_type(*kind_member, "variant identifier"));
+  if (!kind_member->is_string())
+    return std::unexpected(bridge::invalid_type(*kind_member, "variant identifier"));
   const auto& kind_name = kind_member->get_ref<const std::string&>();
   const auto found = std::ranges::find(kind_names, kind_name);
   if (found == kind_names.end()) return std::unexpected(bridge::unknown_variant(kind_name, kind_names));

@@ -31,7 +31,8 @@ std::expected<ListenerId, std::string> EventBus::listen(std::string_view webview
   }
   std::lock_guard lock(page_listeners_mutex_);
   auto by_event = page_listeners_.find(webview_label);
-  if (by_event == page_listeners_.end()) by_event = page_listeners_.try_emplace(std::string(webview_label)).first;
+  if (by_event == page_listeners_.end())
+    by_event = page_listeners_.try_emplace(std::string(webview_label)).first;
   auto listeners = by_event->second.find(event);
   if (listeners == by_event->second.end()) listeners = by_event->second.try_emplace(std::string(event)).first;
   listeners->second.insert(PageListener{target, id});
@@ -73,7 +74,9 @@ ListenerId EventBus::listen_native(std::string event, EmitTarget target, NativeH
   return id;
 }
 
-void EventBus::unlisten_native(std::string event, ListenerId id) { apply_or_queue(Removal{std::move(event), id}); }
+void EventBus::unlisten_native(std::string event, ListenerId id) {
+  apply_or_queue(Removal{std::move(event), id});
+}
 
 void EventBus::drop_native_handlers(EmitTarget target) { apply_or_queue(Drop{std::move(target)}); }
 
@@ -85,7 +88,8 @@ std::expected<void, std::string> EventBus::emit(std::string_view event, const Pa
 std::expected<void, std::string> EventBus::emit_to(const EmitTarget& target, std::string_view event,
                                                    const Payload& payload) {
   if (target.kind == EmitTarget::Kind::any) return emit(event, payload);
-  return emit_filter(event, payload, [target](const EmitTarget& listener) { return reaches(target, listener); });
+  return emit_filter(event, payload,
+                     [target](const EmitTarget& listener) { return reaches(target, listener); });
 }
 
 std::expected<void, std::string> EventBus::emit_filter(std::string_view event, const Payload& payload,

@@ -70,8 +70,8 @@ class EventBus {
     friend auto operator<=>(const PageListener& a, const PageListener& b) { return a.id <=> b.id; }
     friend bool operator==(const PageListener& a, const PageListener& b) { return a.id == b.id; }
   };
-  using PageListeners = std::map<std::string, std::map<std::string, std::set<PageListener>, std::less<>>,
-                                 std::less<>>;
+  using PageListeners =
+      std::map<std::string, std::map<std::string, std::set<PageListener>, std::less<>>, std::less<>>;
 
   struct NativeEntry {
     EmitTarget target;

@@ -53,7 +53,8 @@ CommandTableFamily::Table event_commands(EventBus& bus) {
   return {
       {"listen",
        with_args<ListenArgs>([&bus](const ListenArgs& args, const Invocation& call) -> CommandResult {
-         return bus.listen(call.webview_label, call.webview, call.document, args.event.text, args.target, args.handler);
+         return bus.listen(call.webview_label, call.webview, call.document, args.event.text, args.target,
+                           args.handler);
        })},
       {"unlisten",
        with_args<UnlistenArgs>([&bus](const UnlistenArgs& args, const Invocation&) -> CommandResult {

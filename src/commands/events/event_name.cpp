@@ -10,7 +10,8 @@ bool is_valid_event_name(std::string_view name) { return bridge::is_label_text(n
 
 std::expected<void, std::string> check_event_name(std::string_view name) {
   if (is_valid_event_name(name)) return {};
-  return std::unexpected("only alphanumeric, '-', '/', ':', '_' permitted for event names: " + std::string(name));
+  return std::unexpected("only alphanumeric, '-', '/', ':', '_' permitted for event names: " +
+                         std::string(name));
 }
 
 }  // namespace talvenor::commands

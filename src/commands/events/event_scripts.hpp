@@ -12,7 +12,6 @@ namespace talvenor::commands {
 
 using ListenerId = std::uint32_t;
 
-
 // The script that adds one listener to the page's listener table.
 std::expected<std::string, std::string> listen_script(std::string_view event, ListenerId id,
                                                       const EmitTarget& target, bridge::CallbackId handler);

@@ -19,7 +19,9 @@ Integer to_physical(double logical, double scale) {
 
 }  // namespace
 
-std::uint32_t physical_length(double logical, double scale) { return to_physical<std::uint32_t>(logical, scale); }
+std::uint32_t physical_length(double logical, double scale) {
+  return to_physical<std::uint32_t>(logical, scale);
+}
 
 std::int32_t physical_coordinate(double logical, double scale) {
   return to_physical<std::int32_t>(logical, scale);

@@ -4,7 +4,8 @@
 
 namespace talvenor::commands {
 
-std::expected<std::shared_ptr<Image>, std::string> resolve_image(const ImageRef& ref, const ResourceTable& table) {
+std::expected<std::shared_ptr<Image>, std::string> resolve_image(const ImageRef& ref,
+                                                                 const ResourceTable& table) {
   if (std::holds_alternative<ImageFilePath>(ref)) return std::unexpected(std::string(image_file_path_text));
   if (std::holds_alternative<ImageFileBytes>(ref)) return std::unexpected(std::string(image_file_bytes_text));
   if (const auto* id = std::get_if<ResourceId>(&ref)) return table.get<Image>(*id);

@@ -35,7 +35,8 @@ inline constexpr std::string_view image_file_path_text = "expected RGBA image da
 inline constexpr std::string_view image_file_bytes_text = "expected RGBA image data, found raw bytes";
 
 // The image an argument names, looked up in `table` when it is an id.
-std::expected<std::shared_ptr<Image>, std::string> resolve_image(const ImageRef& ref, const ResourceTable& table);
+std::expected<std::shared_ptr<Image>, std::string> resolve_image(const ImageRef& ref,
+                                                                 const ResourceTable& table);
 
 }  // namespace talvenor::commands
 

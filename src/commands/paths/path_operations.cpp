@@ -78,7 +78,8 @@ std::string resolve_paths(std::span<const std::string> parts, std::string_view c
     resolved = resolved.empty() ? *part : *part + "/" + resolved;
     absolute = part->front() == '/';
   }
-  if (!absolute) resolved = resolved.empty() ? std::string(current_dir) : std::string(current_dir) + "/" + resolved;
+  if (!absolute)
+    resolved = resolved.empty() ? std::string(current_dir) : std::string(current_dir) + "/" + resolved;
   std::string normal = normalize_path(resolved);
   if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
   return normal;

@@ -28,7 +28,8 @@ std::string join_paths(std::span<const std::string> parts);
 std::string resolve_paths(std::span<const std::string> parts, std::string_view current_dir);
 std::expected<std::string, std::string> path_dirname(std::string_view path);
 std::expected<std::string, std::string> path_extname(std::string_view path);
-std::expected<std::string, std::string> path_basename(std::string_view path, std::optional<std::string_view> ext);
+std::expected<std::string, std::string> path_basename(std::string_view path,
+                                                      std::optional<std::string_view> ext);
 bool path_is_absolute(std::string_view path);
 
 }  // namespace talvenor::commands

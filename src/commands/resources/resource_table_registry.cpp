@@ -9,7 +9,8 @@ ResourceTableRegistry::ResourceTableRegistry(ResourceTable::Draw draw) : draw_(d
 std::shared_ptr<ResourceTable> ResourceTableRegistry::table_in(Tables& tables, std::string_view label) {
   const std::scoped_lock lock(tables_mutex_);
   auto found = tables.find(label);
-  if (found == tables.end()) found = tables.emplace(std::string(label), std::make_shared<ResourceTable>(draw_)).first;
+  if (found == tables.end())
+    found = tables.emplace(std::string(label), std::make_shared<ResourceTable>(draw_)).first;
   return found->second;
 }
 
@@ -17,10 +18,12 @@ std::shared_ptr<ResourceTable> ResourceTableRegistry::webview(std::string_view l
   return table_in(webviews_, label);
 }
 
-std::shared_ptr<ResourceTable> ResourceTableRegistry::window(std::string_view label) { return table_in(windows_, label); }
+std::shared_ptr<ResourceTable> ResourceTableRegistry::window(std::string_view label) {
+  return table_in(windows_, label);
+}
 
 std::expected<void, std::string> ResourceTableRegistry::close(std::string_view webview_label,
-                                                       std::string_view window_label, ResourceId id) {
+                                                              std::string_view window_label, ResourceId id) {
   const auto in_webview = webview(webview_label);
   const auto in_window = window(window_label);
   for (ResourceTable* table : {in_webview.get(), in_window.get(), &app_}) {

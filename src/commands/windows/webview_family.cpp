@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "bridge/routing/argument_decoder.hpp"
-#include "commands/windows/colour.hpp"
-#include "commands/windows/value_argument.hpp"
 #include "commands/geometry/position_spec.hpp"
 #include "commands/geometry/size_spec.hpp"
+#include "commands/main_thread_reply.hpp"
+#include "commands/windows/colour.hpp"
+#include "commands/windows/value_argument.hpp"
 #include "commands/windows/window_results.hpp"
 #include "commands/windows/window_target.hpp"
-#include "commands/main_thread_reply.hpp"
 
 namespace talvenor::commands {
 namespace {
@@ -55,11 +55,12 @@ class WebViewTarget {
     auto record = webview();
     if (!record) return Failure(record.error());
     auto& runtime = services().runtime;
-    return answer_on_main(runtime, [&runtime, id = record->id, fn = std::move(fn)]() mutable -> CommandResult {
-      NativeWebView* native = runtime.webview(id);
-      if (native == nullptr) return Failure(std::string(webview_not_found_text));
-      return fn(*native);
-    });
+    return answer_on_main(runtime,
+                          [&runtime, id = record->id, fn = std::move(fn)]() mutable -> CommandResult {
+                            NativeWebView* native = runtime.webview(id);
+                            if (native == nullptr) return Failure(std::string(webview_not_found_text));
+                            return fn(*native);
+                          });
   }
 
  private:
@@ -83,20 +84,21 @@ CommandOutcome until_done(const WebViewTarget& target, void (NativeWebView::*sta
   auto record = target.webview();
   if (!record) return Failure(record.error());
   auto& runtime = target.services().runtime;
-  return reply_on_main(runtime, [&runtime, id = record->id, start](const std::shared_ptr<MainThreadReply>& reply) {
-    NativeWebView* native = runtime.webview(id);
-    if (native == nullptr) {
-      (*reply)(Failure(std::string(webview_not_found_text)));
-      return;
-    }
-    (native->*start)([reply](std::expected<void, std::string> outcome) {
-      if (!outcome) {
-        (*reply)(Failure(std::string(runtime_error_prefix) + outcome.error()));
-      } else {
-        (*reply)(nullptr);
-      }
-    });
-  });
+  return reply_on_main(runtime,
+                       [&runtime, id = record->id, start](const std::shared_ptr<MainThreadReply>& reply) {
+                         NativeWebView* native = runtime.webview(id);
+                         if (native == nullptr) {
+                           (*reply)(Failure(std::string(webview_not_found_text)));
+                           return;
+                         }
+                         (native->*start)([reply](std::expected<void, std::string> outcome) {
+                           if (!outcome) {
+                             (*reply)(Failure(std::string(runtime_error_prefix) + outcome.error()));
+                           } else {
+                             (*reply)(nullptr);
+                           }
+                         });
+                       });
 }
 
 CommandResult get_all_webviews(const WindowServices& services) {

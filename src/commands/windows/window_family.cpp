@@ -5,16 +5,16 @@
 #include <utility>
 
 #include "bridge/routing/argument_decoder.hpp"
-#include "commands/windows/colour.hpp"
-#include "commands/windows/cursor_icon.hpp"
-#include "commands/windows/effects_spec.hpp"
-#include "commands/images/image_ref.hpp"
 #include "commands/geometry/position_spec.hpp"
-#include "commands/windows/progress_state.hpp"
-#include "commands/windows/value_argument.hpp"
 #include "commands/geometry/size_limits.hpp"
 #include "commands/geometry/size_spec.hpp"
 #include "commands/geometry/unit_tagged.hpp"
+#include "commands/images/image_ref.hpp"
+#include "commands/windows/colour.hpp"
+#include "commands/windows/cursor_icon.hpp"
+#include "commands/windows/effects_spec.hpp"
+#include "commands/windows/progress_state.hpp"
+#include "commands/windows/value_argument.hpp"
 #include "commands/windows/window_names.hpp"
 #include "commands/windows/window_results.hpp"
 #include "commands/windows/window_target.hpp"
@@ -135,7 +135,8 @@ CommandResult monitor_or_null(const std::optional<platform::Monitor>& monitor) {
 CommandOutcome set_icon(const WindowTarget& target) {
   auto ref = target.read<ValueArg<ImageRef>>();
   if (!ref) return Failure(ref.error());
-  auto image = resolve_image(ref->value, *target.services().resources.webview(target.invocation().webview_label));
+  auto image =
+      resolve_image(ref->value, *target.services().resources.webview(target.invocation().webview_label));
   if (!image) return Failure(image.error());
   return target.on_window([picture = std::move(*image)](NativeWindow& window) -> CommandResult {
     window.set_icon(picture->rgba(), picture->width(), picture->height());
@@ -267,7 +268,8 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
     {"primary_monitor",
      [](const WindowTarget& t) {
        auto& runtime = t.services().runtime;
-       return t.on_window([&runtime](NativeWindow&) { return monitor_or_null(runtime.screen().primary_monitor()); });
+       return t.on_window(
+           [&runtime](NativeWindow&) { return monitor_or_null(runtime.screen().primary_monitor()); });
      }},
     {"monitor_from_point", monitor_from_point},
     {"available_monitors", available_monitors},
@@ -415,12 +417,11 @@ CommandTableFamily::Table window_commands(WindowServices given) {
       });
     });
   }
-  table.emplace("get_all_windows",
-                [services](const bridge::Invocation&) -> CommandResult {
-                  auto labels = nlohmann::json::array();
-                  for (const WindowRecord& window : services->registry.windows()) labels.push_back(window.label);
-                  return labels;
-                });
+  table.emplace("get_all_windows", [services](const bridge::Invocation&) -> CommandResult {
+    auto labels = nlohmann::json::array();
+    for (const WindowRecord& window : services->registry.windows()) labels.push_back(window.label);
+    return labels;
+  });
   table.emplace("create", [services](const bridge::Invocation& call) {
     return create_from_options(call, [&control = services->control](const nlohmann::json& options) {
       return control.create_window(options);

@@ -30,7 +30,8 @@ std::expected<void, std::string> WindowRegistry::add_window(WindowRecord record)
   platform::expect_main_thread(runtime_);
   std::lock_guard lock(records_mutex_);
   const std::string label = record.label;
-  if (!windows_.try_emplace(label, std::move(record)).second) return std::unexpected(window_taken_text(label));
+  if (!windows_.try_emplace(label, std::move(record)).second)
+    return std::unexpected(window_taken_text(label));
   return {};
 }
 
@@ -38,7 +39,8 @@ std::expected<void, std::string> WindowRegistry::add_webview(WebViewRecord recor
   platform::expect_main_thread(runtime_);
   std::lock_guard lock(records_mutex_);
   const std::string label = record.label;
-  if (!webviews_.try_emplace(label, std::move(record)).second) return std::unexpected(webview_taken_text(label));
+  if (!webviews_.try_emplace(label, std::move(record)).second)
+    return std::unexpected(webview_taken_text(label));
   return {};
 }
 
@@ -129,10 +131,13 @@ std::optional<platform::WebViewId> WindowRegistry::find_webview(std::string_view
 }
 
 std::optional<std::string> WindowRegistry::window_label_of(std::string_view webview_label) const {
-  return webview(webview_label).transform([](WebViewRecord record) { return std::move(record.window_label); });
+  return webview(webview_label).transform([](WebViewRecord record) {
+    return std::move(record.window_label);
+  });
 }
 
-std::expected<void, std::string> WindowRegistry::evaluate_script(platform::WebViewId webview, std::string script) {
+std::expected<void, std::string> WindowRegistry::evaluate_script(platform::WebViewId webview,
+                                                                 std::string script) {
   const bool posted = runtime_.post([this, webview, script = std::move(script)]() mutable {
     runtime_.evaluate_script(webview, std::move(script));
   });

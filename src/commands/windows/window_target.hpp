@@ -59,12 +59,13 @@ class WindowTarget {
   CommandOutcome on_window(Fn fn) const {
     auto id = window();
     if (!id) return std::unexpected(id.error());
-    return answer_on_main(services_.runtime,
-                          [&runtime = services_.runtime, id = *id, fn = std::move(fn)]() mutable -> CommandResult {
-                            platform::NativeWindow* native = runtime.window(id);
-                            if (native == nullptr) return std::unexpected(std::string(window_not_found_text));
-                            return fn(*native);
-                          });
+    return answer_on_main(
+        services_.runtime,
+        [&runtime = services_.runtime, id = *id, fn = std::move(fn)]() mutable -> CommandResult {
+          platform::NativeWindow* native = runtime.window(id);
+          if (native == nullptr) return std::unexpected(std::string(window_not_found_text));
+          return fn(*native);
+        });
   }
 
  private:

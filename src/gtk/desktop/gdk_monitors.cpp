@@ -26,9 +26,13 @@ platform::LogicalSize size_of(const GdkRectangle& area) {
   return {static_cast<double>(area.width), static_cast<double>(area.height)};
 }
 
-platform::LogicalPosition position_of(const DeviceRect& area, double scale) { return {area.x / scale, area.y / scale}; }
+platform::LogicalPosition position_of(const DeviceRect& area, double scale) {
+  return {area.x / scale, area.y / scale};
+}
 
-platform::LogicalSize size_of(const DeviceRect& area, double scale) { return {area.width / scale, area.height / scale}; }
+platform::LogicalSize size_of(const DeviceRect& area, double scale) {
+  return {area.width / scale, area.height / scale};
+}
 
 // The monitor's area and work area in logical pixels, exact where the window
 // system gives device pixels that GDK would round.
@@ -68,11 +72,11 @@ std::optional<platform::Monitor> describe_monitor(GdkDisplay* display, GdkMonito
   const auto scale = static_cast<double>(gdk_monitor_get_scale_factor(monitor));
   const Areas areas = areas_of(monitor, scale);
   return platform::Monitor{.name = monitor_name(monitor, *index),
-                 .position = areas.position,
-                 .size = areas.size,
-                 .work_position = areas.work_position,
-                 .work_size = areas.work_size,
-                 .scale = scale};
+                           .position = areas.position,
+                           .size = areas.size,
+                           .work_position = areas.work_position,
+                           .work_size = areas.work_size,
+                           .scale = scale};
 }
 
 GdkMonitor* monitor_holding(GdkDisplay* display, platform::LogicalPosition point) {

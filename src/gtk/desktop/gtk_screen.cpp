@@ -29,6 +29,8 @@ std::optional<platform::Monitor> GtkScreen::monitor_at(platform::LogicalPosition
   return describe_monitor(display, monitor_holding(display, point));
 }
 
-platform::LogicalPosition GtkScreen::cursor_position() const { return pointer_position(gdk_display_get_default()); }
+platform::LogicalPosition GtkScreen::cursor_position() const {
+  return pointer_position(gdk_display_get_default());
+}
 
 }  // namespace talvenor::gtk

@@ -16,7 +16,9 @@ std::optional<std::string> text(const char* value) {
   return std::string(value);
 }
 
-std::optional<std::string> special(GUserDirectory directory) { return text(g_get_user_special_dir(directory)); }
+std::optional<std::string> special(GUserDirectory directory) {
+  return text(g_get_user_special_dir(directory));
+}
 
 // An XDG variable counts only when it holds an absolute path.
 std::optional<std::string> absolute_variable(const char* name) {

@@ -33,7 +33,8 @@ GdkEventPtr popup_trigger(GtkWindow* window, GdkWindow* surface) {
   event->button.send_event = TRUE;
   event->button.time = GDK_CURRENT_TIME;
   event->button.button = 0;
-  if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr) gdk_event_set_device(event.get(), pointer);
+  if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr)
+    gdk_event_set_device(event.get(), pointer);
   return event;
 }
 
@@ -42,11 +43,11 @@ GdkEventPtr popup_trigger(GtkWindow* window, GdkWindow* surface) {
 struct GtkMenuBarHost::WindowMenu {
   GtkMenuBarHost* host = nullptr;
   platform::WindowId id = 0;
-  GtkWindow* window = nullptr;  // alive while this record is
+  GtkWindow* window = nullptr;                       // alive while this record is
   std::shared_ptr<presentation::MenuRoot> own_menu;  // none: the application's
-  GtkMenu* popup = nullptr;     // attached to the window, which destroys it
+  GtkMenu* popup = nullptr;                          // attached to the window, which destroys it
   std::unique_ptr<MenuView> popup_view;
-  GtkMenuBar* bar = nullptr;    // owned by the window's widget tree
+  GtkMenuBar* bar = nullptr;  // owned by the window's widget tree
   GObjectPtr<GtkAccelGroup> accelerators;
   MenuViewHandlers handlers;
   std::unique_ptr<MenuView> view;
@@ -122,8 +123,8 @@ void GtkMenuBarHost::render(WindowMenu& menu) {
   menu.view.reset();
   const auto& shown = menu.own_menu ? menu.own_menu : app_menu_;
   if (shown) {
-    menu.view = std::make_unique<MenuView>(shown, GTK_MENU_SHELL(menu.bar), menu.accelerators.get(),
-                                           menu.handlers);
+    menu.view =
+        std::make_unique<MenuView>(shown, GTK_MENU_SHELL(menu.bar), menu.accelerators.get(), menu.handlers);
   }
 }
 
@@ -141,9 +142,9 @@ std::expected<void, std::string> GtkMenuBarHost::show_window_menu(
   return {};
 }
 
-std::expected<void, std::string> GtkMenuBarHost::popup(platform::WindowId window,
-                                                       const std::shared_ptr<presentation::MenuContainer>& menu,
-                                                       std::optional<presentation::PopupPosition> at) {
+std::expected<void, std::string> GtkMenuBarHost::popup(
+    platform::WindowId window, const std::shared_ptr<presentation::MenuContainer>& menu,
+    std::optional<presentation::PopupPosition> at) {
   WindowMenu* record = find(window);
   if (!record) return std::unexpected("the window is gone");
   GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(record->window));
@@ -156,8 +157,8 @@ std::expected<void, std::string> GtkMenuBarHost::popup(platform::WindowId window
   // record: the menu keeps the group.
   GtkAccelGroup* accelerators = keep_with(record->popup, "talvenor-popup-accelerators",
                                           GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new()));
-  record->popup_view = std::make_unique<MenuView>(menu, GTK_MENU_SHELL(record->popup), accelerators,
-                                                  record->handlers);
+  record->popup_view =
+      std::make_unique<MenuView>(menu, GTK_MENU_SHELL(record->popup), accelerators, record->handlers);
   const GdkEventPtr trigger = popup_trigger(record->window, surface);
   if (at) {
     const double scale = at->physical ? gtk_widget_get_scale_factor(GTK_WIDGET(record->window)) : 1.0;

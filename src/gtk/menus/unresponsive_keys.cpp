@@ -68,9 +68,8 @@ void UnresponsiveKeys::handed_to_page(WebKitWebView* view, GdkEventKey* event) {
       },
       hand_to_callback(std::make_unique<Deadline>(Deadline{self_, id})),
       [](gpointer data) { take_from_callback<Deadline>(data); });
-  watches_.emplace(
-      id, Watch{GdkEventPtr(gdk_event_copy(reinterpret_cast<GdkEvent*>(event))),
-                GObjectPtr<WebKitWebView>::retain(view), timer});
+  watches_.emplace(id, Watch{GdkEventPtr(gdk_event_copy(reinterpret_cast<GdkEvent*>(event))),
+                             GObjectPtr<WebKitWebView>::retain(view), timer});
   // Runs after the press in the page's thread, or not at all while a script
   // holds that thread.
   webkit_web_view_evaluate_javascript(

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <expected>
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <span>
 #include <string>
 
-#include "platform/program_identity.hpp"
 #include "platform/profile_claim.hpp"
+#include "platform/program_identity.hpp"
 #include "platform/shell_runtime.hpp"
 #include "presentation/menus/menu_bar_host.hpp"
 

@@ -1,11 +1,10 @@
 #include "gtk/runtime/instance_claim.hpp"
 
-#include "gtk/runtime/private_profile.hpp"
-
 #include <utility>
 
 #include "gtk/desktop/session_bus.hpp"
 #include "gtk/glib/glib_ptr.hpp"
+#include "gtk/runtime/private_profile.hpp"
 
 namespace talvenor::gtk {
 

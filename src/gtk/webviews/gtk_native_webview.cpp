@@ -244,7 +244,8 @@ void GtkNativeWebView::set_background_colour(std::optional<platform::Colour> col
   if (!view_) return;
   // The engine's own background is opaque white.
   GdkRGBA rgba{1, 1, 1, 1};
-  if (colour) rgba = {colour->red / 255.0, colour->green / 255.0, colour->blue / 255.0, colour->alpha / 255.0};
+  if (colour)
+    rgba = {colour->red / 255.0, colour->green / 255.0, colour->blue / 255.0, colour->alpha / 255.0};
   webkit_web_view_set_background_color(view_, &rgba);
 }
 

@@ -74,7 +74,9 @@ std::expected<void, std::string> WebContexts::remove(const platform::DataStoreId
 
 std::string WebContexts::data_folder() const { return in_folder(g_get_user_data_dir(), application_id_); }
 
-std::string WebContexts::cache_folder() const { return in_folder(user_cache_folder().c_str(), application_id_); }
+std::string WebContexts::cache_folder() const {
+  return in_folder(user_cache_folder().c_str(), application_id_);
+}
 
 std::string WebContexts::default_data_folder() const {
   return in_folder(in_folder(g_get_home_dir(), ".local/share").c_str(), application_id_);

@@ -5,8 +5,8 @@
 #include <functional>
 #include <utility>
 
-#include "platform/program_identity.hpp"
 #include "gtk/glib/signal_connection.hpp"
+#include "platform/program_identity.hpp"
 
 namespace talvenor::gtk {
 

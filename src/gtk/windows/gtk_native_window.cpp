@@ -22,8 +22,12 @@ constexpr std::string_view not_shown_error = "the window is not shown";
 constexpr std::string_view capture_protection_error =
     "this desktop offers no way to keep a window out of screen captures";
 
-platform::LogicalPosition position_of(int x, int y) { return {static_cast<double>(x), static_cast<double>(y)}; }
-platform::LogicalSize size_of(int width, int height) { return {static_cast<double>(width), static_cast<double>(height)}; }
+platform::LogicalPosition position_of(int x, int y) {
+  return {static_cast<double>(x), static_cast<double>(y)};
+}
+platform::LogicalSize size_of(int width, int height) {
+  return {static_cast<double>(width), static_cast<double>(height)};
+}
 
 constexpr std::array<std::pair<platform::ResizeEdge, GdkWindowEdge>, 8> window_edges = {{
     {platform::ResizeEdge::east, GDK_WINDOW_EDGE_EAST},
@@ -45,7 +49,8 @@ constexpr std::array<std::pair<GdkGrabStatus, std::string_view>, 5> grab_failure
 }};
 
 std::string grab_failure(GdkGrabStatus status) {
-  const auto* found = std::ranges::find(grab_failures, status, &std::pair<GdkGrabStatus, std::string_view>::first);
+  const auto* found =
+      std::ranges::find(grab_failures, status, &std::pair<GdkGrabStatus, std::string_view>::first);
   return std::string(found == grab_failures.end() ? grab_failures.back().second : found->second);
 }
 
@@ -69,7 +74,8 @@ DeviceRect device_work_area(GdkMonitor* monitor) {
 
 }  // namespace
 
-GtkNativeWindow::GtkNativeWindow(GtkWindow* window, const platform::WindowSpec& made_with, LauncherEntry& launcher)
+GtkNativeWindow::GtkNativeWindow(GtkWindow* window, const platform::WindowSpec& made_with,
+                                 LauncherEntry& launcher)
     : window_(window),
       launcher_(launcher),
       maximizable_(made_with.maximizable),
@@ -191,7 +197,9 @@ std::string GtkNativeWindow::title() const {
   return title ? title : "";
 }
 
-platform::Theme GtkNativeWindow::theme() const { return desktop_theme(gtk_widget_get_settings(GTK_WIDGET(window_))); }
+platform::Theme GtkNativeWindow::theme() const {
+  return desktop_theme(gtk_widget_get_settings(GTK_WIDGET(window_)));
+}
 
 std::optional<platform::Monitor> GtkNativeWindow::current_monitor() const {
   if (!native() || !gtk_widget_get_visible(GTK_WIDGET(window_))) return std::nullopt;
@@ -276,9 +284,10 @@ std::expected<void, std::string> GtkNativeWindow::set_cursor_grab(bool on) {
     gdk_seat_ungrab(seat);
     return {};
   }
-  if (!native() || !gtk_widget_get_mapped(GTK_WIDGET(window_))) return std::unexpected(std::string(not_shown_error));
-  const GdkGrabStatus status =
-      gdk_seat_grab(seat, native(), GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr);
+  if (!native() || !gtk_widget_get_mapped(GTK_WIDGET(window_)))
+    return std::unexpected(std::string(not_shown_error));
+  const GdkGrabStatus status = gdk_seat_grab(seat, native(), GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr,
+                                             nullptr, nullptr, nullptr);
   if (status != GDK_GRAB_SUCCESS) return std::unexpected(grab_failure(status));
   return {};
 }
@@ -341,7 +350,8 @@ std::expected<void, std::string> GtkNativeWindow::set_cursor_position(platform::
   if (GDK_IS_WAYLAND_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window_)))) {
     return std::unexpected(std::string("this desktop does not let a program move the pointer"));
   }
-  if (!native() || !gtk_widget_get_mapped(GTK_WIDGET(window_))) return std::unexpected(std::string(not_shown_error));
+  if (!native() || !gtk_widget_get_mapped(GTK_WIDGET(window_)))
+    return std::unexpected(std::string(not_shown_error));
   GdkDevice* pointer = display_pointer(gtk_widget_get_display(GTK_WIDGET(window_)));
   if (!pointer) return std::unexpected(std::string("no pointer to move"));
   const platform::LogicalPosition origin = inner_position();
@@ -382,7 +392,8 @@ void GtkNativeWindow::set_background_colour(std::optional<platform::Colour> colo
   auto provider = GObjectPtr<GtkCssProvider>::adopt(gtk_css_provider_new());
   const std::string css = "window { background-color: " + css_colour(*colour) + "; background-image: none; }";
   if (!gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1, nullptr)) return;
-  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   background_ = std::move(provider);
 }
 
@@ -394,7 +405,8 @@ std::expected<void, std::string> GtkNativeWindow::set_badge_count(std::optional<
   return launcher_.set_count(count);
 }
 
-void GtkNativeWindow::set_icon(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height) {
+void GtkNativeWindow::set_icon(std::span<const std::uint8_t> rgba, std::uint32_t width,
+                               std::uint32_t height) {
   // An image without pixels leaves the icon as it was.
   auto icon = pixbuf_from_rgba(rgba, width, height);
   if (icon) gtk_window_set_icon(window_, icon.get());
@@ -414,7 +426,8 @@ std::expected<void, std::string> GtkNativeWindow::set_fullscreen_on_monitor(plat
 }
 
 std::expected<void, std::string> GtkNativeWindow::begin_drag(std::optional<GdkWindowEdge> edge) {
-  if (!native() || !gtk_widget_get_mapped(GTK_WIDGET(window_))) return std::unexpected(std::string(not_shown_error));
+  if (!native() || !gtk_widget_get_mapped(GTK_WIDGET(window_)))
+    return std::unexpected(std::string(not_shown_error));
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
   if (!display_pointer(display)) return std::unexpected(std::string("no pointer to drag with"));
   const platform::LogicalPosition from = pointer_position(display);
@@ -433,7 +446,8 @@ std::expected<void, std::string> GtkNativeWindow::begin_drag(std::optional<GdkWi
 std::expected<void, std::string> GtkNativeWindow::start_dragging() { return begin_drag(std::nullopt); }
 
 std::expected<void, std::string> GtkNativeWindow::start_resize_dragging(platform::ResizeEdge edge) {
-  const auto* found = std::ranges::find(window_edges, edge, &std::pair<platform::ResizeEdge, GdkWindowEdge>::first);
+  const auto* found =
+      std::ranges::find(window_edges, edge, &std::pair<platform::ResizeEdge, GdkWindowEdge>::first);
   return begin_drag(found->second);
 }
 
@@ -459,9 +473,9 @@ void GtkNativeWindow::move_frame(int x, int y) {
 
 void GtkNativeWindow::center() {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
-  GdkMonitor* monitor =
-      gtk_widget_get_mapped(GTK_WIDGET(window_)) ? gdk_display_get_monitor_at_window(display, native())
-                                                 : main_monitor(display);
+  GdkMonitor* monitor = gtk_widget_get_mapped(GTK_WIDGET(window_))
+                            ? gdk_display_get_monitor_at_window(display, native())
+                            : main_monitor(display);
   if (!monitor) return;
   // Worked out in device pixels, where the frame and the work area are
   // exact, and only then turned into the window's logical pixels.
@@ -470,7 +484,8 @@ void GtkNativeWindow::center() {
   move_frame(area.x + (area.width - frame.width) / 2, area.y + (area.height - frame.height) / 2);
 }
 
-void GtkNativeWindow::keep_inside_work_area(platform::LogicalSize margin, std::optional<platform::LogicalPosition> at) {
+void GtkNativeWindow::keep_inside_work_area(platform::LogicalSize margin,
+                                            std::optional<platform::LogicalPosition> at) {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
   GdkMonitor* monitor = at ? monitor_holding(display, *at) : nullptr;
   if (!monitor) monitor = main_monitor(display);
@@ -516,8 +531,8 @@ void GtkNativeWindow::apply_functions() {
 void GtkNativeWindow::apply_cursor() {
   if (!native()) return;
   const char* name = cursor_visible_ ? cursor_name_.c_str() : "none";
-  auto cursor =
-      GObjectPtr<GdkCursor>::adopt(gdk_cursor_new_from_name(gtk_widget_get_display(GTK_WIDGET(window_)), name));
+  auto cursor = GObjectPtr<GdkCursor>::adopt(
+      gdk_cursor_new_from_name(gtk_widget_get_display(GTK_WIDGET(window_)), name));
   gdk_window_set_cursor(native(), cursor.get());
 }
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "gtk/glib/gobject_ptr.hpp"
 #include "gtk/desktop/launcher_entry.hpp"
+#include "gtk/glib/gobject_ptr.hpp"
 #include "gtk/glib/signal_connection.hpp"
 #include "gtk/x11/x11_window_geometry.hpp"
 #include "platform/native_window.hpp"

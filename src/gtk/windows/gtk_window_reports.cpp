@@ -93,7 +93,8 @@ gboolean WindowReports::on_configure(GtkWidget* widget, GdkEventConfigure* event
     } else {
       GdkRectangle frame{};
       gdk_window_get_frame_extents(native, &frame);
-      self->report(platform::WindowMoved{{static_cast<double>(frame.x), static_cast<double>(frame.y)}, scale});
+      self->report(
+          platform::WindowMoved{{static_cast<double>(frame.x), static_cast<double>(frame.y)}, scale});
     }
   }
   // GtkWindow's own handler lays the window out at its new size.

@@ -18,8 +18,8 @@ std::vector<long> x11_cardinals(GdkDisplay* display, unsigned long window, const
   // must not end the program.
   gdk_x11_display_error_trap_push(display);
   const int status = XGetWindowProperty(GDK_DISPLAY_XDISPLAY(display), window,
-                                        gdk_x11_get_xatom_by_name_for_display(display, name), 0, G_MAXLONG, False,
-                                        XA_CARDINAL, &type, &format, &count, &after, &data);
+                                        gdk_x11_get_xatom_by_name_for_display(display, name), 0, G_MAXLONG,
+                                        False, XA_CARDINAL, &type, &format, &count, &after, &data);
   gdk_x11_display_error_trap_pop_ignored(display);
   const std::unique_ptr<unsigned char, int (*)(void*)> owned(data, XFree);
   if (status != Success || type != XA_CARDINAL || format != 32 || !data) return {};

@@ -63,7 +63,8 @@ std::optional<DeviceRect> x11_window_rect(GdkWindow* window) {
     return std::nullopt;
   }
   Window child = None;
-  if (!XTranslateCoordinates(display, GDK_WINDOW_XID(window), root, 0, 0, &x, &y, &child)) return std::nullopt;
+  if (!XTranslateCoordinates(display, GDK_WINDOW_XID(window), root, 0, 0, &x, &y, &child))
+    return std::nullopt;
   return DeviceRect{.x = x, .y = y, .width = static_cast<int>(width), .height = static_cast<int>(height)};
 }
 
@@ -86,7 +87,8 @@ std::optional<FrameExtents> x11_request_frame_extents(GdkWindow* window) {
   if (!on_x11(window)) return std::nullopt;
   if (auto known = read_frame_extents(window)) return known;
   GdkScreen* screen = gdk_window_get_screen(window);
-  if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string(request_frame_extents_atom))) {
+  if (!gdk_x11_screen_supports_net_wm_hint(screen,
+                                           gdk_atom_intern_static_string(request_frame_extents_atom))) {
     return std::nullopt;
   }
   Display* display = x_display_of(window);
@@ -122,8 +124,8 @@ bool x11_warp_pointer(GdkWindow* window, int x, int y) {
   if (!on_x11(window)) return false;
   Display* display = x_display_of(window);
   ErrorTrap trap(window);
-  XWarpPointer(display, None, GDK_WINDOW_XID(gdk_screen_get_root_window(gdk_window_get_screen(window))), 0, 0, 0,
-               0, x, y);
+  XWarpPointer(display, None, GDK_WINDOW_XID(gdk_screen_get_root_window(gdk_window_get_screen(window))), 0, 0,
+               0, 0, x, y);
   XFlush(display);
   return true;
 }

@@ -13,7 +13,8 @@ bool MenuClickChannels::deliver(const MenuActivation& activation) const {
   platform::expect_main_thread(runtime_);
   const auto found = channels_.find(activation.id);
   if (found == channels_.end()) return false;
-  return found->second.channel.send(bridge::ReplyBody::json(nlohmann::json(activation.id).dump())).has_value();
+  return found->second.channel.send(bridge::ReplyBody::json(nlohmann::json(activation.id).dump()))
+      .has_value();
 }
 
 void MenuClickChannels::drop_webview(std::string_view label) {

@@ -9,7 +9,8 @@ namespace talvenor::presentation {
 namespace {
 
 // In the kinds' order.
-constexpr std::array<std::string_view, 6> kKindNames = {"Menu", "MenuItem", "Predefined", "Submenu", "Check", "Icon"};
+constexpr std::array<std::string_view, 6> kKindNames = {"Menu",    "MenuItem", "Predefined",
+                                                        "Submenu", "Check",    "Icon"};
 
 }  // namespace
 
@@ -42,7 +43,8 @@ std::expected<presentation::MenuItemKind, std::string> ArgumentTraits<presentati
   if (!value.is_string()) return std::unexpected(invalid_type(value, "a string"));
   const auto& name = value.get_ref<const std::string&>();
   const auto found = std::ranges::find(presentation::kKindNames, name);
-  if (found == presentation::kKindNames.end()) return std::unexpected(unknown_variant(name, presentation::kKindNames));
+  if (found == presentation::kKindNames.end())
+    return std::unexpected(unknown_variant(name, presentation::kKindNames));
   return static_cast<presentation::MenuItemKind>(found - presentation::kKindNames.begin());
 }
 

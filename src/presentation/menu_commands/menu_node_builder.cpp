@@ -74,9 +74,9 @@ MenuNodeBuilder::Result<std::shared_ptr<MenuEntry>> MenuNodeBuilder::stock(
 void MenuNodeBuilder::listen(const std::shared_ptr<MenuEntry>& node,
                              const std::optional<bridge::ChannelId>& handler) const {
   if (!handler) return;
-  services_.clicks.add(
-      node->id(), call_.webview_label,
-      bridge::Channel(*handler, call_.webview_label, call_.webview, call_.document, services_.webviews, services_.payloads));
+  services_.clicks.add(node->id(), call_.webview_label,
+                       bridge::Channel(*handler, call_.webview_label, call_.webview, call_.document,
+                                       services_.webviews, services_.payloads));
 }
 
 MenuNodeBuilder::Result<std::shared_ptr<MenuEntry>> MenuNodeBuilder::clickable(

@@ -20,20 +20,25 @@ namespace {
 
 struct ModifierName {
   std::string_view name;
-  bool MenuModifiers::* flag;
+  bool MenuModifiers::*flag;
 };
 
 constexpr std::array kModifierNames{
-    ModifierName{"cmdorctrl", &MenuModifiers::command}, ModifierName{"commandorcontrol", &MenuModifiers::command},
-    ModifierName{"cmd", &MenuModifiers::command},       ModifierName{"command", &MenuModifiers::command},
-    ModifierName{"ctrl", &MenuModifiers::control},      ModifierName{"control", &MenuModifiers::control},
-    ModifierName{"alt", &MenuModifiers::option},        ModifierName{"option", &MenuModifiers::option},
+    ModifierName{"cmdorctrl", &MenuModifiers::command},
+    ModifierName{"commandorcontrol", &MenuModifiers::command},
+    ModifierName{"cmd", &MenuModifiers::command},
+    ModifierName{"command", &MenuModifiers::command},
+    ModifierName{"ctrl", &MenuModifiers::control},
+    ModifierName{"control", &MenuModifiers::control},
+    ModifierName{"alt", &MenuModifiers::option},
+    ModifierName{"option", &MenuModifiers::option},
     ModifierName{"shift", &MenuModifiers::shift},
 };
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::ranges::transform(out, out.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -50,8 +55,9 @@ std::expected<MenuAccelerator, std::string> parse_accelerator(std::string_view t
     rest.remove_prefix(plus + 1);
   }
   if (rest.empty()) return invalid();
-  accelerator.key = rest.size() == 1 ? std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0]))))
-                                     : std::string(rest);
+  accelerator.key = rest.size() == 1
+                        ? std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0]))))
+                        : std::string(rest);
   return accelerator;
 }
 

@@ -4,10 +4,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include "platform/shell_runtime.hpp"
 #include <string>
 
+#include "platform/shell_runtime.hpp"
 #include "presentation/menus/menu_container.hpp"
 
 namespace talvenor::presentation {

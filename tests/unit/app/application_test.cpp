@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <future>
-#include <thread>
 #include <map>
+#include <thread>
 
 #include "app/launch.hpp"
 #include "platform/main_thread_call.hpp"
@@ -29,7 +29,8 @@ struct Shell {
     auto config = build_shell_config(url);
     EXPECT_TRUE(config.has_value());
     auto cfg = std::make_unique<ShellConfig>(std::move(*config));
-    auto access = bridge::AccessAuthority::create(bridge::OwnPages{cfg->base_url(), {}}, bridge::shipped_access_tables());
+    auto access = bridge::AccessAuthority::create(bridge::OwnPages{cfg->base_url(), {}},
+                                                  bridge::shipped_access_tables());
     auto key = InvokeKey::generate();
     auto scripts = bridge::BridgeScripts::render(key->text());
     auto made = Application::create(ApplicationParts{
@@ -71,9 +72,8 @@ struct Shell {
 
 TEST(Launch, RegistersTheFamiliesInOrderWithTheChannelFamilyLast) {
   Shell shell;
-  EXPECT_THAT(shell.app->families().names(),
-              ElementsAre("path", "event", "window", "webview", "app", "resources", "image", "menu",
-                          "__VARLO_CHANNEL__"));
+  EXPECT_THAT(shell.app->families().names(), ElementsAre("path", "event", "window", "webview", "app",
+                                                         "resources", "image", "menu", "__VARLO_CHANNEL__"));
 }
 
 TEST(Launch, InstallsTheMenuBeforeReadyCreatesTheConfiguredWindow) {
@@ -111,7 +111,7 @@ TEST(Launch, CreationNoticesCarryTheLabel) {
   Shell shell;
   shell.runtime.run(*shell.app);
   EXPECT_THAT(shell.events.heard(), ElementsAre(R"(varlo://window-created {"label":"main"})",
-                                        R"(varlo://webview-created {"label":"main"})"));
+                                                R"(varlo://webview-created {"label":"main"})"));
 }
 
 TEST(Lifecycle, ClosingTheLastWindowEndsTheLoopWithStatusZero) {
@@ -191,18 +191,22 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CreateWindow,
     ::testing::Values(
         WindowCase{"IndexIsTheBaseUrlItself", "second", "index.html", "url=https://app.talvenor.com/"},
-        WindowCase{"AppPathResolvesAgainstTheBase", "second", "settings", "url=https://app.talvenor.com/settings"},
-        WindowCase{"ExternalUrlUnchanged", "second", "http://example.test/a?b", "url=http://example.test/a?b"},
+        WindowCase{"AppPathResolvesAgainstTheBase", "second", "settings",
+                   "url=https://app.talvenor.com/settings"},
+        WindowCase{"ExternalUrlUnchanged", "second", "http://example.test/a?b",
+                   "url=http://example.test/a?b"},
         WindowCase{"AboutBlankLoadsNothing", "second", "about:blank", "url=(none)"},
         WindowCase{"PunctuationAllowedInLabels", "a/b:c_d-e9", "index.html", "url=https://app.talvenor.com/"},
-        WindowCase{"UnicodeLettersAndNumbers", "fenêtre-日本-١٢", "index.html", "url=https://app.talvenor.com/"},
+        WindowCase{"UnicodeLettersAndNumbers", "fenêtre-日本-١٢", "index.html",
+                   "url=https://app.talvenor.com/"},
         WindowCase{"SpaceInLabel", "has space", "index.html",
                    "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`."},
         WindowCase{"DotInLabel", "a.b", "index.html",
                    "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`."},
         WindowCase{"BrokenUtf8Label", "a\xff", "index.html",
                    "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`."},
-        WindowCase{"SecondMainIsAWebviewError", "main", "index.html", "a webview with label `main` already exists"},
+        WindowCase{"SecondMainIsAWebviewError", "main", "index.html",
+                   "a webview with label `main` already exists"},
         WindowCase{"DataUrlRefused", "second", "data:text/html,hi",
                    "data URLs are not supported without the `webview-data-url` feature."}),
     [](const auto& test_case) { return test_case.param.name; });
@@ -256,20 +260,22 @@ using LaunchDeathTest = ::testing::Test;
 
 TEST_F(LaunchDeathTest, AnEntryUrlThatIsNotAbsoluteIsFatal) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-  EXPECT_DEATH(launch(LaunchSettings{.entry_url = "not a url",
-                                     .make_native = [](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
-                                       return std::unexpected("unreached");
-                                     }}),
-               "erreur au lancement de Talvenor: ");
+  EXPECT_DEATH(
+      launch(LaunchSettings{.entry_url = "not a url",
+                            .make_native = [](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
+                              return std::unexpected("unreached");
+                            }}),
+      "erreur au lancement de Talvenor: ");
 }
 
 TEST_F(LaunchDeathTest, AnEventLoopThatCannotBeMadeIsFatal) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-  EXPECT_DEATH(launch(LaunchSettings{.entry_url = entry_url,
-                                     .make_native = [](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
-                                       return std::unexpected("cannot open a display");
-                                     }}),
-               "erreur au lancement de Talvenor: cannot open a display");
+  EXPECT_DEATH(
+      launch(LaunchSettings{.entry_url = entry_url,
+                            .make_native = [](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
+                              return std::unexpected("cannot open a display");
+                            }}),
+      "erreur au lancement de Talvenor: cannot open a display");
 }
 
 TEST_F(LaunchDeathTest, AWindowThatCannotBeMadeAtReadyIsFatal) {
@@ -279,10 +285,11 @@ TEST_F(LaunchDeathTest, AWindowThatCannotBeMadeAtReadyIsFatal) {
         auto runtime = std::make_unique<FakeRuntime>();
         runtime->fail_window_creation = true;
         FakeRuntime* fake = runtime.get();
-        launch(LaunchSettings{.entry_url = entry_url,
-                              .make_native = [&](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
-                                return NativeLayer{std::move(runtime), fake, true, {}};
-                              }});
+        launch(
+            LaunchSettings{.entry_url = entry_url,
+                           .make_native = [&](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
+                             return NativeLayer{std::move(runtime), fake, true, {}};
+                           }});
       },
       "Failed to setup app: failed to create window");
 }
@@ -291,11 +298,11 @@ TEST(Launch, RunsToStatusZeroWhenTheUserClosesTheWindow) {
   auto runtime = std::make_unique<FakeRuntime>();
   runtime->after_ready = [](FakeRuntime& fake) { fake.user_closes(1); };
   FakeRuntime* fake = runtime.get();
-  const int status =
-      launch(LaunchSettings{.entry_url = entry_url,
-                            .make_native = [&](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
-                              return NativeLayer{std::move(runtime), fake, true, {}};
-                            }});
+  const int status = launch(
+      LaunchSettings{.entry_url = entry_url,
+                     .make_native = [&](const ShellConfig&) -> std::expected<NativeLayer, std::string> {
+                       return NativeLayer{std::move(runtime), fake, true, {}};
+                     }});
   EXPECT_EQ(status, 0);
 }
 
@@ -363,21 +370,24 @@ namespace {
 
 // Calls a command of a registered family from the web view "main", as the
 // router would, and plays the loop until the command has answered.
-std::string run_command(Shell& shell, std::string_view family, std::string_view command, const nlohmann::json& args) {
+std::string run_command(Shell& shell, std::string_view family, std::string_view command,
+                        const nlohmann::json& args) {
   std::promise<bridge::InvokeReply> replied;
   auto reply = replied.get_future();
-  bridge::Invocation call{.webview_label = "main",
-                          .webview = 1,
-                          .window_label = "main",
-                          .command = std::string(command),
-                          .body = args,
-                          .headers = {},
-                          .grants = {},
-                          .sink = bridge::ReplySink([&replied](bridge::InvokeReply r) { replied.set_value(std::move(r)); })};
+  bridge::Invocation call{
+      .webview_label = "main",
+      .webview = 1,
+      .window_label = "main",
+      .command = std::string(command),
+      .body = args,
+      .headers = {},
+      .grants = {},
+      .sink = bridge::ReplySink([&replied](bridge::InvokeReply r) { replied.set_value(std::move(r)); })};
   EXPECT_TRUE(shell.app->families().find(family)->handle(command, call));
   while (reply.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) shell.runtime.drain();
   const bridge::InvokeReply outcome = reply.get();
-  return outcome.ok() ? "ok " + outcome.body().json_text() : "error " + outcome.failure_value().get<std::string>();
+  return outcome.ok() ? "ok " + outcome.body().json_text()
+                      : "error " + outcome.failure_value().get<std::string>();
 }
 
 // Runs the loop with the configured window "main" open while `steps` play.
@@ -389,9 +399,11 @@ void with_main_window(Shell& shell, const std::function<void()>& steps) {
 TEST(WindowCommands, CreateMakesAWindowWithoutAWebView) {
   Shell shell;
   with_main_window(shell, [&] {
-    EXPECT_EQ(run_command(shell, "window", "create", {{"options", {{"label", "tool"}, {"parent", "main"}}}}), "ok null");
+    EXPECT_EQ(run_command(shell, "window", "create", {{"options", {{"label", "tool"}, {"parent", "main"}}}}),
+              "ok null");
     EXPECT_EQ(shell.runtime.windows.back().parent, platform::WindowId{1});
-    EXPECT_EQ(run_command(shell, "window", "get_all_windows", nlohmann::json::object()), R"(ok ["main","tool"])");
+    EXPECT_EQ(run_command(shell, "window", "get_all_windows", nlohmann::json::object()),
+              R"(ok ["main","tool"])");
     EXPECT_EQ(run_command(shell, "webview", "get_all_webviews", nlohmann::json::object()),
               R"(ok [{"window_label":"main","label":"main"}])");
     const std::pair<nlohmann::json, std::string> refusals[] = {
@@ -400,15 +412,16 @@ TEST(WindowCommands, CreateMakesAWindowWithoutAWebView) {
         {{{"label", "a b"}},
          "error Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`."},
         {{{"label", "x"}, {"width", "wide"}},
-         "error invalid args `options` for command `create`: invalid type: string \"wide\", expected a number"},
+         "error invalid args `options` for command `create`: invalid type: string \"wide\", expected a "
+         "number"},
     };
     for (const auto& [options, reply] : refusals) {
       EXPECT_EQ(run_command(shell, "window", "create", {{"options", options}}), reply) << options.dump();
     }
   });
-  EXPECT_THAT(shell.events.heard(),
-              ElementsAre(R"(varlo://window-created {"label":"main"})", R"(varlo://webview-created {"label":"main"})",
-                          R"(varlo://window-created {"label":"tool"})"));
+  EXPECT_THAT(shell.events.heard(), ElementsAre(R"(varlo://window-created {"label":"main"})",
+                                                R"(varlo://webview-created {"label":"main"})",
+                                                R"(varlo://window-created {"label":"tool"})"));
 }
 
 TEST(WindowCommands, CreateWebViewWindowFollowsTheCreationRules) {
@@ -449,14 +462,16 @@ TEST(WindowCommands, ConcurrentCreationsOfOneLabelMakeOneWindow) {
       for (std::string& outcome : outcomes) {
         pages.emplace_back([&control, &outcome, &kind] {
           const nlohmann::json options = {{"label", "twin"}, {"url", "about:blank"}};
-          const auto made = kind.with_webview ? control.create_webview_window(options) : control.create_window(options);
+          const auto made =
+              kind.with_webview ? control.create_webview_window(options) : control.create_window(options);
           outcome = made ? "ok" : made.error().text;
         });
       }
       while (shell.runtime.queued() < queued_before + outcomes.size()) std::this_thread::yield();
       shell.runtime.drain();
       for (auto& page : pages) page.join();
-      EXPECT_EQ(std::ranges::count(outcomes, "ok"), 1) << (kind.with_webview ? "with" : "without") << " web view";
+      EXPECT_EQ(std::ranges::count(outcomes, "ok"), 1)
+          << (kind.with_webview ? "with" : "without") << " web view";
       EXPECT_EQ(std::ranges::count(outcomes, kind.refusal), 7);
       EXPECT_EQ(shell.runtime.windows.size(), windows_before + 1) << "one native window for the label";
       EXPECT_THAT(shell.window_labels(), ElementsAre("main", "twin"));
@@ -468,7 +483,8 @@ TEST(WindowCommands, ConcurrentCreationsOfOneLabelMakeOneWindow) {
 TEST(WindowCommands, CloseGoesThroughTheCloseRequestAndDestroyDoesNot) {
   Shell shell;
   with_main_window(shell, [&] {
-    ASSERT_EQ(run_command(shell, "webview", "create_webview_window", {{"options", {{"label", "notes"}}}}), "ok null");
+    ASSERT_EQ(run_command(shell, "webview", "create_webview_window", {{"options", {{"label", "notes"}}}}),
+              "ok null");
     // The page in "notes" holds its own window open.
     ASSERT_TRUE(
         shell.app->events()
@@ -488,7 +504,8 @@ TEST(WindowCommands, CloseGoesThroughTheCloseRequestAndDestroyDoesNot) {
 TEST(WindowCommands, AClosedWebViewHearsNothingMoreAndItsWindowStays) {
   Shell shell;
   with_main_window(shell, [&] {
-    ASSERT_EQ(run_command(shell, "webview", "create_webview_window", {{"options", {{"label", "notes"}}}}), "ok null");
+    ASSERT_EQ(run_command(shell, "webview", "create_webview_window", {{"options", {{"label", "notes"}}}}),
+              "ok null");
     ASSERT_TRUE(
         shell.app->events().listen("notes", 2, 1, "plan-saved", commands::EmitTarget::any(), 9).has_value());
     EXPECT_EQ(run_command(shell, "webview", "webview_close", {{"label", "notes"}}), "ok null");
@@ -499,7 +516,8 @@ TEST(WindowCommands, AClosedWebViewHearsNothingMoreAndItsWindowStays) {
     shell.runtime.drain();
     EXPECT_TRUE(shell.runtime.scripts.empty()) << "the listener went with its web view";
     EXPECT_THAT(shell.window_labels(), ElementsAre("main", "notes"));
-    EXPECT_EQ(run_command(shell, "webview", "webview_close", {{"label", "notes"}}), "error webview not found");
+    EXPECT_EQ(run_command(shell, "webview", "webview_close", {{"label", "notes"}}),
+              "error webview not found");
   });
 }
 

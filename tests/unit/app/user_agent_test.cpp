@@ -28,7 +28,9 @@ TEST(UserAgent, HeldToTheHeaderGrammar) {
       {"x/", false},
       {"/x", false},
       {"a (unclosed", false},
-      {"a\x7f" "b", false},
+      {"a\x7f"
+       "b",
+       false},
       {"a)b", false},
       {"x (\u20ac)", false},
       {"<b>gras</b>", false},

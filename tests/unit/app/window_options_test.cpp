@@ -219,9 +219,12 @@ std::vector<Case> cases() {
                 o.background_colour = Colour{1, 2, 3, 4};
               }),
 
-      refuses("ColourHexTooShort", R"({"backgroundColor": "#ff"})", std::string(commands::hex_colour_length_error)),
-      refuses("ColourHexFive", R"({"backgroundColor": "#fffff"})", std::string(commands::hex_colour_length_error)),
-      refuses("ColourHexNine", R"({"backgroundColor": "#fffffffff"})", std::string(commands::hex_colour_length_error)),
+      refuses("ColourHexTooShort", R"({"backgroundColor": "#ff"})",
+              std::string(commands::hex_colour_length_error)),
+      refuses("ColourHexFive", R"({"backgroundColor": "#fffff"})",
+              std::string(commands::hex_colour_length_error)),
+      refuses("ColourHexNine", R"({"backgroundColor": "#fffffffff"})",
+              std::string(commands::hex_colour_length_error)),
       refuses("ColourHexEmpty", R"({"backgroundColor": ""})", std::string(commands::hex_colour_length_error)),
       refuses("ColourHexDigit", R"({"backgroundColor": "#ggg"})",
               "Invalid hex color `#ggg`, digits must be 0-9, a-f or A-F"),
@@ -393,7 +396,8 @@ TEST(WindowOptions, TheFirstFailureInReadingOrderIsTold) {
       {R"({"preventOverflow": {"height": "a"}})", "missing field `width`"},
       {R"({"preventOverflow": {"width": 1, "height": "a", "depth": 1}})",
        "unknown field `depth`, expected `width` or `height`"},
-      {R"({"preventOverflow": {"width": "a", "height": 1}})", "invalid type: string \"a\", expected a number"},
+      {R"({"preventOverflow": {"width": "a", "height": 1}})",
+       "invalid type: string \"a\", expected a number"},
   };
   for (const auto& [text, error] : cases) {
     const auto read = read_window_options_text(text);

@@ -175,7 +175,8 @@ TEST(IpcRequestTest, BodyFollowsTheContentType) {
       {" application/json ", bytes("\"x\""), nlohmann::json("x")},
       {"application/json", {}, nlohmann::json::object()},
       // JSON lets a name repeat; the last value counts.
-      {"application/json", bytes(R"({"a":1,"b":{"c":1,"c":2},"a":3})"), nlohmann::json{{"a", 3}, {"b", {{"c", 2}}}}},
+      {"application/json", bytes(R"({"a":1,"b":{"c":1,"c":2},"a":3})"),
+       nlohmann::json{{"a", 3}, {"b", {{"c", 2}}}}},
   };
   for (const auto& c : cases) {
     auto request = valid_request();

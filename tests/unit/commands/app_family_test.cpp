@@ -12,8 +12,8 @@ namespace {
 
 using nlohmann::json;
 using testing::call_command;
-using testing::ok_value;
 using ::testing::ElementsAre;
+using testing::ok_value;
 
 struct AppCommands {
   explicit AppCommands(std::vector<std::uint8_t> icon_pixels = {1, 2, 3, 4, 5, 6, 7, 8})
@@ -51,9 +51,12 @@ struct AppCommands {
 TEST(AppFamily, TheApplicationsFacts) {
   AppCommands c;
   const std::pair<std::string_view, std::string> cases[] = {
-      {"name", "ok \"Talvenor\""},          {"version", "ok \"1.0.0\""},
-      {"identifier", "ok \"com.talvenor.app\""}, {"varlo_version", "ok \"2.12.1\""},
-      {"bundle_type", "ok \"app\""},        {"supports_multiple_windows", "ok true"},
+      {"name", "ok \"Talvenor\""},
+      {"version", "ok \"1.0.0\""},
+      {"identifier", "ok \"com.talvenor.app\""},
+      {"varlo_version", "ok \"2.12.1\""},
+      {"bundle_type", "ok \"app\""},
+      {"supports_multiple_windows", "ok true"},
   };
   for (const auto& [command, reply] : cases) EXPECT_EQ(c.call(command), reply) << command;
 }
@@ -71,22 +74,28 @@ TEST(AppFamily, TheDefaultIconIsACopyHeldForTheWebView) {
 TEST(AppFamily, ActsOnEveryWindowAndTheApplication) {
   AppCommands c;
   const std::pair<std::string_view, json> calls[] = {
-      {"app_hide", json::object()},           {"app_show", json::object()},
-      {"set_app_theme", {{"theme", "dark"}}}, {"set_app_theme", {{"theme", nullptr}}},
-      {"set_app_theme", json::object()},      {"set_app_theme", {{"theme", "light"}}},
+      {"app_hide", json::object()},
+      {"app_show", json::object()},
+      {"set_app_theme", {{"theme", "dark"}}},
+      {"set_app_theme", {{"theme", nullptr}}},
+      {"set_app_theme", json::object()},
+      {"set_app_theme", {{"theme", "light"}}},
       {"set_dock_visibility", {{"visible", false}}},
   };
   for (const auto& [command, args] : calls) EXPECT_EQ(c.call(command, args), "ok null") << command;
-  EXPECT_THAT(c.runtime.log, ElementsAre("minimize 1", "minimize 2", "unminimize 1", "unminimize 2", "theme dark 1",
-                                         "theme dark 2", "theme system 1", "theme system 2", "theme system 1",
-                                         "theme system 2", "theme light 1", "theme light 2", "dock hidden"));
-  EXPECT_EQ(c.call("set_app_theme", {{"theme", "blue"}}),
-            "error invalid args `theme` for command `set_app_theme`: unknown variant `blue`, expected `light` or "
-            "`dark`");
+  EXPECT_THAT(c.runtime.log,
+              ElementsAre("minimize 1", "minimize 2", "unminimize 1", "unminimize 2", "theme dark 1",
+                          "theme dark 2", "theme system 1", "theme system 2", "theme system 1",
+                          "theme system 2", "theme light 1", "theme light 2", "dock hidden"));
+  EXPECT_EQ(
+      c.call("set_app_theme", {{"theme", "blue"}}),
+      "error invalid args `theme` for command `set_app_theme`: unknown variant `blue`, expected `light` or "
+      "`dark`");
   EXPECT_EQ(c.call("exit", {{"code", 7}}), "ok null");
   EXPECT_EQ(c.runtime.log.back(), "request_exit 7");
-  EXPECT_EQ(c.call("exit", {{"code", 2147483648}}),
-            "error invalid args `code` for command `exit`: invalid value: integer `2147483648`, expected i32");
+  EXPECT_EQ(
+      c.call("exit", {{"code", 2147483648}}),
+      "error invalid args `code` for command `exit`: invalid value: integer `2147483648`, expected i32");
 }
 
 TEST(AppFamily, DataStoresInUseAndTheirRemoval) {
@@ -98,9 +107,10 @@ TEST(AppFamily, DataStoresInUseAndTheirRemoval) {
   const json other = json::array({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
   EXPECT_EQ(c.call("remove_data_store", {{"uuid", other}}), "ok null");
   EXPECT_EQ(c.runtime.stores.removed.size(), 1u);
-  EXPECT_EQ(c.call("remove_data_store", {{"uuid", {1, 2}}}),
-            "error invalid args `uuid` for command `remove_data_store`: invalid length 2, expected an array of "
-            "length 16");
+  EXPECT_EQ(
+      c.call("remove_data_store", {{"uuid", {1, 2}}}),
+      "error invalid args `uuid` for command `remove_data_store`: invalid length 2, expected an array of "
+      "length 16");
 }
 
 }  // namespace

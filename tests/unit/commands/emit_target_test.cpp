@@ -17,7 +17,8 @@ TEST(EventName, LettersNumbersAndFourMarksAreValid) {
   for (const std::string_view name : {"a.b", "a b", "it's", "back\\slash", "line\nbreak", "bad\xff"}) {
     EXPECT_FALSE(is_valid_event_name(name)) << name;
   }
-  EXPECT_EQ(check_event_name("a.b").error(), "only alphanumeric, '-', '/', ':', '_' permitted for event names: a.b");
+  EXPECT_EQ(check_event_name("a.b").error(),
+            "only alphanumeric, '-', '/', ':', '_' permitted for event names: a.b");
 }
 
 TEST(EmitTarget, EveryKindRoundTripsThroughItsJsonForm) {
@@ -43,9 +44,11 @@ TEST(EmitTarget, DecodingErrors) {
       {R"({"kind":"Window"})", "missing field `label`"},
       {R"({"label":"main"})", "missing field `kind`"},
       {R"({"kind":"Tab","label":"main"})",
-       "unknown variant `Tab`, expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, `WebviewWindow`"},
+       "unknown variant `Tab`, expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, "
+       "`WebviewWindow`"},
       {R"({"kind":"any"})",
-       "unknown variant `any`, expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, `WebviewWindow`"},
+       "unknown variant `any`, expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, "
+       "`WebviewWindow`"},
       {R"({"kind":"Window","label":"a.b"})",
        "Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`."},
       {R"({"kind":"Window","label":5})", "invalid type: integer `5`, expected a string"},
@@ -62,8 +65,8 @@ TEST(EmitTarget, DecodingErrors) {
 // initials (y: Any, L: AnyLabel, A: App, W: Window, V: Webview, B: WebviewWindow),
 // all labelled "main"; a listener of another label is reached only when it is Any.
 TEST(EmitTarget, MatchingTable) {
-  const std::vector<EmitTarget> listeners = {EmitTarget::any(),          EmitTarget::any_label("main"),
-                                             EmitTarget::app(),          EmitTarget::window("main"),
+  const std::vector<EmitTarget> listeners = {EmitTarget::any(),           EmitTarget::any_label("main"),
+                                             EmitTarget::app(),           EmitTarget::window("main"),
                                              EmitTarget::webview("main"), EmitTarget::webview_window("main")};
   const std::string initials = "yLAWVB";
   const std::vector<std::pair<EmitTarget, std::string>> table = {

@@ -24,7 +24,8 @@ constexpr platform::WebViewId side_view = 2;
 std::string delivery(std::string_view event, std::string_view payload, std::string_view ids) {
   return "(function () {\n  const deliver = window['__internal_unstable_listeners_function_id__'];\n"
          "  if (deliver) deliver({ event: '" +
-         std::string(event) + "', payload: " + std::string(payload) + " }, [" + std::string(ids) + "]);\n})();\n";
+         std::string(event) + "', payload: " + std::string(payload) + " }, [" + std::string(ids) +
+         "]);\n})();\n";
 }
 
 struct Bus {
@@ -86,12 +87,12 @@ TEST(EventBus, EmitDeliversToEveryPageThatListensWithThePayloadVerbatim) {
 
 TEST(EventBus, EmitToFiltersByTargetAndStillCallsPagesWhereNoneMatched) {
   Bus b;
-  b.listen("main", "e", EmitTarget::any());                 // 0
-  b.listen("main", "e", EmitTarget::any_label("main"));     // 1
-  b.listen("main", "e", EmitTarget::window("main"));        // 2
-  b.listen("main", "e", EmitTarget::webview("main"));       // 3
-  b.listen("main", "e", EmitTarget::app());                 // 4
-  b.listen("side", "e", EmitTarget::webview_window("x"));   // 5
+  b.listen("main", "e", EmitTarget::any());                // 0
+  b.listen("main", "e", EmitTarget::any_label("main"));    // 1
+  b.listen("main", "e", EmitTarget::window("main"));       // 2
+  b.listen("main", "e", EmitTarget::webview("main"));      // 3
+  b.listen("main", "e", EmitTarget::app());                // 4
+  b.listen("side", "e", EmitTarget::webview_window("x"));  // 5
   b.webviews.clear_scripts();
   ASSERT_TRUE(b.bus.emit_to(EmitTarget::window("main"), "e", nullptr));
   EXPECT_THAT(b.webviews.scripts_for(main_view), ElementsAre(delivery("e", "null", "0,1,2")));
@@ -125,7 +126,9 @@ TEST(EventBus, AFailedHandOverStopsTheEmission) {
 TEST(EventBus, PageListenerQueryForTheClosePreventRule) {
   Bus b;
   b.listen("side", "varlo://close-requested", EmitTarget::any());
-  const auto own = [](const EmitTarget& t) { return t.kind == EmitTarget::Kind::window && t.label == "main"; };
+  const auto own = [](const EmitTarget& t) {
+    return t.kind == EmitTarget::Kind::window && t.label == "main";
+  };
   EXPECT_FALSE(b.bus.has_page_listener("varlo://close-requested", own));
   b.listen("side", "varlo://close-requested", EmitTarget::window("main"));
   EXPECT_TRUE(b.bus.has_page_listener("varlo://close-requested", own));
@@ -157,13 +160,15 @@ TEST(EventBus, NativeHandlersHearTheirTargetsAndAreDroppedByTarget) {
 TEST(EventBus, WorkAskedForFromInsideAHandlerRunsAfterItInArrivalOrder) {
   Bus b;
   std::vector<std::string> heard;
-  b.bus.listen_native("second", EmitTarget::any(),
-                      [&](ListenerId, std::string_view payload) { heard.push_back("second " + std::string(payload)); });
+  b.bus.listen_native("second", EmitTarget::any(), [&](ListenerId, std::string_view payload) {
+    heard.push_back("second " + std::string(payload));
+  });
   b.bus.listen_native("first", EmitTarget::any(), [&](ListenerId, std::string_view) {
     heard.push_back("first begins");
     ASSERT_TRUE(b.bus.emit("second", 1));
-    b.bus.listen_native("second", EmitTarget::any(),
-                        [&](ListenerId, std::string_view payload) { heard.push_back("late " + std::string(payload)); });
+    b.bus.listen_native("second", EmitTarget::any(), [&](ListenerId, std::string_view payload) {
+      heard.push_back("late " + std::string(payload));
+    });
     ASSERT_TRUE(b.bus.emit("second", 2));
     heard.push_back("first ends");
   });
@@ -191,7 +196,8 @@ TEST(EventBus, EmissionsFromManyThreadsAreNeitherLostNorRepeated) {
     workers.emplace_back([&, t] {
       start.arrive_and_wait();
       for (int i = 0; i < emissions; ++i) {
-        ASSERT_TRUE(t % 2 == 0 ? b.bus.emit("outer", i) : b.bus.emit_to(EmitTarget::window("main"), "outer", i));
+        ASSERT_TRUE(t % 2 == 0 ? b.bus.emit("outer", i)
+                               : b.bus.emit_to(EmitTarget::window("main"), "outer", i));
       }
     });
   }

@@ -27,7 +27,8 @@ struct EventCommands {
         .headers = {},
         .grants = {},
         .sink = bridge::ReplySink([&](bridge::InvokeReply reply) {
-          outcome = reply.ok() ? "ok " + reply.body().json_text() : "error " + reply.failure_value().get<std::string>();
+          outcome = reply.ok() ? "ok " + reply.body().json_text()
+                               : "error " + reply.failure_value().get<std::string>();
         }),
     };
     EXPECT_TRUE(family.handle(command, invocation));
@@ -44,7 +45,8 @@ TEST(EventFamily, ListenReturnsTheIdsInOrder) {
   EventCommands c;
   EXPECT_EQ(c.call("listen", R"({"event":"a:b/c-d_e","target":{"kind":"Any"},"handler":4})"), "ok 0");
   EXPECT_EQ(c.call("listen", R"({"event":"","target":{"kind":"App"},"handler":5})"), "ok 1");
-  EXPECT_EQ(c.call("listen", R"({"event":"größe","target":{"kind":"Window","label":"main"},"handler":6})"), "ok 2");
+  EXPECT_EQ(c.call("listen", R"({"event":"größe","target":{"kind":"Window","label":"main"},"handler":6})"),
+            "ok 2");
 }
 
 TEST(EventFamily, ArgumentErrors) {
@@ -52,10 +54,12 @@ TEST(EventFamily, ArgumentErrors) {
   const std::string kinds = "expected one of `Any`, `AnyLabel`, `App`, `Window`, `Webview`, `WebviewWindow`";
   const std::vector<std::pair<std::string, std::string>> listen_table = {
       {R"({"event":"a.b","target":{"kind":"Any"},"handler":1})",
-       "invalid args `event` for command `listen`: Event name must include only alphanumeric characters, `-`, "
+       "invalid args `event` for command `listen`: Event name must include only alphanumeric characters, "
+       "`-`, "
        "`/`, `:` and `_`."},
       {R"({"event":"a b","target":{"kind":"Any"},"handler":1})",
-       "invalid args `event` for command `listen`: Event name must include only alphanumeric characters, `-`, "
+       "invalid args `event` for command `listen`: Event name must include only alphanumeric characters, "
+       "`-`, "
        "`/`, `:` and `_`."},
       {R"({"event":"e","target":{"kind":"Window"},"handler":1})",
        "invalid args `target` for command `listen`: missing field `label`"},

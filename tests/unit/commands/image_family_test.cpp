@@ -23,7 +23,8 @@ struct ImageCommands {
 
 TEST(ImageFamily, AnImageMadeFromRgbaIsReadBackByteForByte) {
   ImageCommands c;
-  const json pixels = {0, 1, 2, 3, 250, 251, 252, 253, 128, 64, 32, 255, 9, 8, 7, 0, 255, 255, 255, 255, 1, 1, 1, 1};
+  const json pixels = {0, 1, 2, 3, 250, 251, 252, 253, 128, 64, 32, 255,
+                       9, 8, 7, 0, 255, 255, 255, 255, 1,   1,  1,  1};
   const json rid = ok_value(call_command(c.image, "new", {{"rgba", pixels}, {"width", 3}, {"height", 2}}));
   ASSERT_TRUE(rid.is_number_unsigned());
   EXPECT_EQ(ok_value(call_command(c.image, "rgba", {{"rid", rid}})), pixels);
@@ -32,7 +33,8 @@ TEST(ImageFamily, AnImageMadeFromRgbaIsReadBackByteForByte) {
   EXPECT_EQ(call_command(c.image, "size", {{"rid", rid}}, "side"),
             "error The resource id " + rid.dump() + " is invalid.");
   EXPECT_EQ(call_command(c.close, "close", {{"rid", rid}}), "ok null");
-  EXPECT_EQ(call_command(c.image, "rgba", {{"rid", rid}}), "error The resource id " + rid.dump() + " is invalid.");
+  EXPECT_EQ(call_command(c.image, "rgba", {{"rid", rid}}),
+            "error The resource id " + rid.dump() + " is invalid.");
 }
 
 TEST(ImageFamily, Failures) {
@@ -49,7 +51,8 @@ TEST(ImageFamily, Failures) {
   };
   EXPECT_EQ(call_command(c.image, "from_bytes", cases[0].second), cases[0].first);
   EXPECT_EQ(call_command(c.image, "from_path", cases[1].second), cases[1].first);
-  for (const auto& [reply, args] : std::span(cases).subspan(2)) EXPECT_EQ(call_command(c.image, "new", args), reply);
+  for (const auto& [reply, args] : std::span(cases).subspan(2))
+    EXPECT_EQ(call_command(c.image, "new", args), reply);
   EXPECT_EQ(call_command(c.image, "size", {{"rid", -1}}),
             "error invalid args `rid` for command `size`: invalid value: integer `-1`, expected u32");
   EXPECT_EQ(call_command(c.close, "close", {{"rid", 12}}), "error The resource id 12 is invalid.");
@@ -69,7 +72,8 @@ TEST(ImageRef, FormsAreTriedInOrderAndOnlyPixelsOrAnIdGiveAnImage) {
       {42, "1×1"},
       {43, "The resource id 43 is invalid."},
       {{{"rgba", {1, 2, 3, 4, 5, 6, 7, 8}}, {"width", 2}, {"height", 1}}, "2×1"},
-      {{{"rgba", {1, 2, 3, 4}}, {"width", 2}, {"height", 1}}, "the RGBA data has 4 bytes, but 2 × 1 pixels need 8"},
+      {{{"rgba", {1, 2, 3, 4}}, {"width", 2}, {"height", 1}},
+       "the RGBA data has 4 bytes, but 2 × 1 pixels need 8"},
       {json::array({1, 300}), "data did not match any variant of untagged enum ImageRef"},
       {{{"rgba", {1}}, {"width", 1}}, "data did not match any variant of untagged enum ImageRef"},
       {true, "data did not match any variant of untagged enum ImageRef"},

@@ -41,13 +41,17 @@ TEST(PathOperations, Normalize) {
 TEST(PathOperations, JoinAndResolve) {
   using Parts = std::vector<std::string>;
   const std::pair<Parts, std::string_view> joins[] = {
-      {{}, "."}, {{"", ""}, "."}, {{"a", "b"}, "a/b"}, {{"/a", "/b/"}, "/a/b/"},
-      {{"a", "", "../b"}, "b"}, {{"a", ".."}, "."},
+      {{}, "."},
+      {{"", ""}, "."},
+      {{"a", "b"}, "a/b"},
+      {{"/a", "/b/"}, "/a/b/"},
+      {{"a", "", "../b"}, "b"},
+      {{"a", ".."}, "."},
   };
   for (const auto& [parts, joined] : joins) EXPECT_EQ(join_paths(parts), joined) << parts.size();
   const std::pair<Parts, std::string_view> resolves[] = {
-      {{}, "/work/cwd"},           {{"a/b/"}, "/work/cwd/a/b"}, {{"/x", "y", "/z", "w"}, "/z/w"},
-      {{"/x", "", "../.."}, "/"},  {{".."}, "/work"},            {{"/"}, "/"},
+      {{}, "/work/cwd"},          {{"a/b/"}, "/work/cwd/a/b"}, {{"/x", "y", "/z", "w"}, "/z/w"},
+      {{"/x", "", "../.."}, "/"}, {{".."}, "/work"},           {{"/"}, "/"},
   };
   for (const auto& [parts, resolved] : resolves) EXPECT_EQ(resolve_paths(parts, "/work/cwd"), resolved);
 }
@@ -143,20 +147,26 @@ TEST(PathFamily, EveryDirectoryCode) {
 TEST(PathFamily, ArgumentsResultsAndTexts) {
   auto folders = sample_folders();
   folders.home.reset();
-  const auto table = path_commands({.folders = [folders] { return folders; }, .identifier = "com.talvenor.app"});
+  const auto table =
+      path_commands({.folders = [folders] { return folders; }, .identifier = "com.talvenor.app"});
   const auto cwd = std::filesystem::current_path().string();
   const std::tuple<std::string_view, json, std::string> cases[] = {
       {"resolve_directory", {{"directory", 14}, {"path", "../x//y/"}}, "ok \"/home/u/.local/share/x/y/\""},
       {"resolve_directory", {{"directory", 21}}, "error unknown path"},
-      {"resolve_directory", {{"directory", 0}},
-       "error invalid args `directory` for command `resolve_directory`: invalid value: integer `0`, expected a "
+      {"resolve_directory",
+       {{"directory", 0}},
+       "error invalid args `directory` for command `resolve_directory`: invalid value: integer `0`, expected "
+       "a "
        "directory code from 1 to 23"},
-      {"resolve_directory", {{"directory", "home"}},
-       "error invalid args `directory` for command `resolve_directory`: invalid type: string \"home\", expected u16"},
+      {"resolve_directory",
+       {{"directory", "home"}},
+       "error invalid args `directory` for command `resolve_directory`: invalid type: string \"home\", "
+       "expected u16"},
       {"resolve", {{"paths", {"a", "./b"}}}, "ok " + json(cwd + "/a/b").dump()},
       {"normalize", {{"path", "/a/./b/../c/"}}, "ok \"/a/c/\""},
       {"join", {{"paths", {"a", "/b", "../c"}}}, "ok \"a/c\""},
-      {"join", {{"paths", "a"}},
+      {"join",
+       {{"paths", "a"}},
        "error invalid args `paths` for command `join`: invalid type: string \"a\", expected a sequence"},
       {"dirname", {{"path", "/"}}, "error path does not have a parent"},
       {"extname", {{"path", "a/b.json"}}, "ok \"json\""},
@@ -167,7 +177,8 @@ TEST(PathFamily, ArgumentsResultsAndTexts) {
       {"is_absolute", json::object(),
        "error invalid args `path` for command `is_absolute`: command is_absolute missing required key path"},
   };
-  for (const auto& [command, args, reply] : cases) EXPECT_EQ(call_command(table, command, args), reply) << command;
+  for (const auto& [command, args, reply] : cases)
+    EXPECT_EQ(call_command(table, command, args), reply) << command;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "commands/resources/resource_table_registry.hpp"
-
 #include <gtest/gtest.h>
 
 #include <deque>
+
+#include "commands/resources/resource_table_registry.hpp"
 
 namespace talvenor::commands {
 namespace {

@@ -5,14 +5,14 @@
 #include <sstream>
 #include <string>
 
+#include "commands/geometry/pixel_spec.hpp"
+#include "commands/geometry/position_spec.hpp"
+#include "commands/geometry/size_limits.hpp"
+#include "commands/geometry/size_spec.hpp"
 #include "commands/windows/colour.hpp"
 #include "commands/windows/cursor_icon.hpp"
 #include "commands/windows/effects_spec.hpp"
-#include "commands/geometry/pixel_spec.hpp"
-#include "commands/geometry/position_spec.hpp"
 #include "commands/windows/progress_state.hpp"
-#include "commands/geometry/size_limits.hpp"
-#include "commands/geometry/size_spec.hpp"
 #include "commands/windows/window_names.hpp"
 
 namespace talvenor::commands {

@@ -71,9 +71,14 @@ TEST(WindowFamily, FromACommandThreadTheMainThreadWorksAndAnswers) {
     WindowCommands c;
     std::vector<std::string> replies;
     std::thread command_thread([&] {
-      const bridge::Invocation call{.webview_label = "main", .webview = 1, .window_label = "main",
-                                    .command = "set_title", .body = json{{"value", "Plan"}}, .headers = {},
-                                    .grants = {}, .sink = {}};
+      const bridge::Invocation call{.webview_label = "main",
+                                    .webview = 1,
+                                    .window_label = "main",
+                                    .command = "set_title",
+                                    .body = json{{"value", "Plan"}},
+                                    .headers = {},
+                                    .grants = {},
+                                    .sink = {}};
       c.table.at("set_title")(call).deliver(bridge::ReplySink([&replies](bridge::InvokeReply reply) {
         replies.push_back(reply.ok() ? std::move(reply).take_body().json_text()
                                      : "error " + reply.failure_value().get<std::string>());

@@ -21,7 +21,8 @@ TEST(WindowRegistry, ATakenLabelIsRefusedWithItsTextAndTheFirstRecordStays) {
   WindowRegistry registry(runtime);
   ASSERT_TRUE(registry.add_window({.id = 1, .label = "main"}));
   ASSERT_TRUE(registry.add_webview({.id = 1, .label = "main", .window_label = "main", .window = 1}));
-  EXPECT_EQ(registry.add_window({.id = 2, .label = "main"}).error(), "a window with label `main` already exists");
+  EXPECT_EQ(registry.add_window({.id = 2, .label = "main"}).error(),
+            "a window with label `main` already exists");
   EXPECT_EQ(registry.add_webview({.id = 2, .label = "main", .window_label = "main", .window = 2}).error(),
             "a webview with label `main` already exists");
   EXPECT_EQ(registry.window("main")->id, 1u);

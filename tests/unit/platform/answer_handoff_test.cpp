@@ -1,3 +1,4 @@
+// Threaded: the ThreadSanitizer build runs these tests too.
 #include "platform/answer_handoff.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@ namespace {
 
 using std::chrono::microseconds;
 
-SchemeResponse answer(int status) { return SchemeResponse{.status = status, .headers = {}, .body = {1, 2, 3}}; }
+SchemeResponse answer(int status) {
+  return SchemeResponse{.status = status, .headers = {}, .body = {1, 2, 3}};
+}
 
 constexpr AnswerHandoff::Wait long_wait{.budget = std::chrono::seconds(10), .spin = microseconds(50)};
 
@@ -71,7 +74,8 @@ TEST(AnswerHandoff, EachAnswerHasOneOwnerWhenTheOfferRacesTheWaitsEnd) {
         kept = response.body.size() == 3;
       }
     });
-    const auto taken = handoff.wait({.budget = microseconds(round % 20), .spin = microseconds(5)}, [] { return false; });
+    const auto taken =
+        handoff.wait({.budget = microseconds(round % 20), .spin = microseconds(5)}, [] { return false; });
     answering.join();
     EXPECT_EQ(taken.has_value(), offered_and_taken.load());
     EXPECT_NE(offered_and_taken.load(), kept.load());

@@ -135,7 +135,8 @@ class RecordingHost : public MenuBarHost {
   void set_help_menu(const std::shared_ptr<MenuGroup>& group) override {
     calls.push_back("help " + group->id());
   }
-  std::expected<void, std::string> show_window_menu(platform::WindowId, const std::shared_ptr<MenuRoot>&) override {
+  std::expected<void, std::string> show_window_menu(platform::WindowId,
+                                                    const std::shared_ptr<MenuRoot>&) override {
     return {};
   }
   std::expected<void, std::string> popup(platform::WindowId, const std::shared_ptr<MenuContainer>&,

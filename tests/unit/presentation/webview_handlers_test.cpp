@@ -23,8 +23,8 @@ struct Shell {
     auto config = app::build_shell_config("https://app.talvenor.com/");
     EXPECT_TRUE(config.has_value());
     auto cfg = std::make_unique<app::ShellConfig>(std::move(*config));
-    auto access =
-        bridge::AccessAuthority::create(bridge::OwnPages{cfg->base_url(), {}}, bridge::shipped_access_tables());
+    auto access = bridge::AccessAuthority::create(bridge::OwnPages{cfg->base_url(), {}},
+                                                  bridge::shipped_access_tables());
     auto key = app::InvokeKey::generate();
     auto scripts = bridge::BridgeScripts::render(key->text());
     auto made = app::Application::create(app::ApplicationParts{

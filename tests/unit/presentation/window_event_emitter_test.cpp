@@ -40,30 +40,34 @@ TEST(WindowEventEmitter, PayloadsAreInPhysicalPixels) {
   e.emitter.window_event("main", platform::WindowFocused{});
   e.emitter.window_event("main", platform::WindowBlurred{});
   e.emitter.window_event("other", platform::WindowFocused{});  // another window's listeners only
-  EXPECT_THAT(e.heard, ElementsAre(R"(varlo://resize {"width":2880,"height":1801})",
-                                   R"(varlo://scale-change {"scaleFactor":2.0,"size":{"width":2880,"height":1800}})",
-                                   "varlo://focus null", "varlo://blur null"));
+  EXPECT_THAT(e.heard,
+              ElementsAre(R"(varlo://resize {"width":2880,"height":1801})",
+                          R"(varlo://scale-change {"scaleFactor":2.0,"size":{"width":2880,"height":1800}})",
+                          "varlo://focus null", "varlo://blur null"));
 }
 
 TEST(WindowEventEmitter, MovesScalesAndThemesAreReportedOnlyWhenTheyChange) {
   Emitter e;
   for (const platform::WindowEvent& event : std::vector<platform::WindowEvent>{
-           platform::WindowMoved{{10, 20}, 1}, platform::WindowMoved{{10, 20}, 1}, platform::WindowMoved{{-5, 20}, 2},
-           platform::WindowScaleChanged{1, {100, 100}}, platform::WindowScaleChanged{1 + 1e-17, {100, 100}},
-           platform::WindowThemeChanged{platform::Theme::dark}, platform::WindowThemeChanged{platform::Theme::dark},
+           platform::WindowMoved{{10, 20}, 1}, platform::WindowMoved{{10, 20}, 1},
+           platform::WindowMoved{{-5, 20}, 2}, platform::WindowScaleChanged{1, {100, 100}},
+           platform::WindowScaleChanged{1 + 1e-17, {100, 100}},
+           platform::WindowThemeChanged{platform::Theme::dark},
+           platform::WindowThemeChanged{platform::Theme::dark},
            platform::WindowThemeChanged{platform::Theme::light}}) {
     e.emitter.window_event("main", event);
   }
-  EXPECT_THAT(e.heard, ElementsAre(R"(varlo://move {"x":10,"y":20})", R"(varlo://move {"x":-10,"y":40})",
-                                   R"(varlo://scale-change {"scaleFactor":1.0,"size":{"width":100,"height":100}})",
-                                   R"(varlo://theme-changed "dark")", R"(varlo://theme-changed "light")"));
+  EXPECT_THAT(e.heard,
+              ElementsAre(R"(varlo://move {"x":10,"y":20})", R"(varlo://move {"x":-10,"y":40})",
+                          R"(varlo://scale-change {"scaleFactor":1.0,"size":{"width":100,"height":100}})",
+                          R"(varlo://theme-changed "dark")", R"(varlo://theme-changed "light")"));
 }
 
 TEST(WindowEventEmitter, OnlyAListenerOfTheWindowItselfHoldsItOpen) {
   const std::vector<std::pair<EmitTarget, bool>> table = {
-      {EmitTarget::window("main"), true},          {EmitTarget::webview_window("main"), true},
-      {EmitTarget::any(), false},                  {EmitTarget::any_label("main"), false},
-      {EmitTarget::webview("main"), false},        {EmitTarget::window("other"), false},
+      {EmitTarget::window("main"), true},   {EmitTarget::webview_window("main"), true},
+      {EmitTarget::any(), false},           {EmitTarget::any_label("main"), false},
+      {EmitTarget::webview("main"), false}, {EmitTarget::window("other"), false},
   };
   for (const auto& [target, prevents] : table) {
     Emitter e;
@@ -95,14 +99,18 @@ TEST(WindowEventEmitter, DragsOfAWindowWhoseWebViewsShareItsLabelGoToThatLabel) 
   Emitter e;
   std::vector<std::string> heard;
   for (const auto& target : {EmitTarget::webview("main"), EmitTarget::window("main"), EmitTarget::app()}) {
-    e.bus.listen_native("varlo://drag-drop", target, [&heard, target](commands::ListenerId, std::string_view p) {
-      heard.push_back(commands::to_json_text(target) + " " + std::string(p));
-    });
+    e.bus.listen_native("varlo://drag-drop", target,
+                        [&heard, target](commands::ListenerId, std::string_view p) {
+                          heard.push_back(commands::to_json_text(target) + " " + std::string(p));
+                        });
   }
   const platform::DragEvent drop{platform::DragPhase::drop, {"/tmp/a b.csv"}, {120, 45}};
   e.emitter.window_drag("main", true, drop);
-  EXPECT_THAT(heard, ElementsAre(R"({"kind":"Webview","label":"main"} {"paths":["/tmp/a b.csv"],"position":{"x":120.0,"y":45.0}})",
-                                 R"({"kind":"Window","label":"main"} {"paths":["/tmp/a b.csv"],"position":{"x":120.0,"y":45.0}})"));
+  EXPECT_THAT(
+      heard,
+      ElementsAre(
+          R"({"kind":"Webview","label":"main"} {"paths":["/tmp/a b.csv"],"position":{"x":120.0,"y":45.0}})",
+          R"({"kind":"Window","label":"main"} {"paths":["/tmp/a b.csv"],"position":{"x":120.0,"y":45.0}})"));
   heard.clear();
   e.emitter.window_drag("main", false, drop);
   ASSERT_EQ(heard.size(), 1u);

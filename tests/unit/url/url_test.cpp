@@ -178,13 +178,13 @@ TEST(Url, PathsEncodeCaretAndOpaquePathsTheSpaceBeforeAQueryOrFragment) {
       {"sc:/^", "sc:/%5E"},
       {"file:///^", "file:///%5E"},
       {"http://u^:p^@h/^?^#^", "http://u%5E:p%5E@h/%5E?^#^"},  // queries and fragments keep it
-      {"sc:^", "sc:^"},                                         // so do opaque paths
+      {"sc:^", "sc:^"},                                        // so do opaque paths
       {"sc:a ?q", "sc:a%20?q"},
       {"sc:a #f", "sc:a%20#f"},
       {"sc:a  ?q", "sc:a %20?q"},
       {"sc: ?q", "sc:%20?q"},
       {"sc:a b?q", "sc:a b?q"},
-      {"sc:a \t?q", "sc:a%20?q"},                               // after the tab is removed
+      {"sc:a \t?q", "sc:a%20?q"},  // after the tab is removed
       {"sc:a ?q #f", "sc:a%20?q%20#f"},
       {"data:text/html,a ?b", "data:text/html,a%20?b"},
       {"javascript:x #y", "javascript:x%20#y"},
