@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "app/z85.hpp"
 
@@ -19,7 +20,7 @@ std::expected<void, std::string> read_secure_random(std::span<std::uint8_t> out)
     const ssize_t got = ::getrandom(out.data(), request, 0);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected(std::string("getrandom failed: ") + std::strerror(errno));
+      return std::unexpected("getrandom failed: " + std::generic_category().message(errno));
     }
     out = out.subspan(static_cast<std::size_t>(got));
   }

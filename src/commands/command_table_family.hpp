@@ -33,12 +33,15 @@ class CommandOutcome {
  public:
   using Later = std::move_only_function<void(bridge::ReplySink sink)>;
 
-  // Implicit, so that a command returns its result as it is.
+  // Implicit, so that a command returns its result as it is. The constraint
+  // keeps the copy and move constructors in charge of outcomes.
+  // NOLINTBEGIN(bugprone-forwarding-reference-overload)
   template <class T>
   requires(!std::same_as<std::remove_cvref_t<T>, CommandOutcome> &&
            !std::same_as<std::remove_cvref_t<T>, Later> && std::constructible_from<CommandResult, T&&>)
       CommandOutcome(T&& result)
-      : outcome_(std::in_place_index<0>, std::forward<T>(result)) {}  // NOLINT
+      : outcome_(std::in_place_index<0>, std::forward<T>(result)) {}  // NOLINT(google-explicit-constructor)
+  // NOLINTEND(bugprone-forwarding-reference-overload)
   static CommandOutcome later(Later answer) { return CommandOutcome(std::move(answer)); }
 
   // The answer, when it is given now.

@@ -12,7 +12,7 @@ namespace {
 constexpr mode_t not_owner = S_IRWXG | S_IRWXO;
 
 std::string failure(const std::filesystem::path& path, int number) {
-  return path.string() + ": " + std::strerror(number);
+  return path.string() + ": " + std::generic_category().message(number);
 }
 
 // Tightens one entry; a link, a socket or a fifo is left as it is.

@@ -5,7 +5,8 @@
 namespace talvenor::app {
 
 std::optional<std::string> read_process_environment(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
+  // Read on the main thread at start, before any other thread exists.
+  const char* value = std::getenv(std::string(name).c_str());  // NOLINT(concurrency-mt-unsafe)
   if (!value) return std::nullopt;
   return std::string(value);
 }

@@ -205,7 +205,7 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
 }  // namespace
 
 CommandTableFamily::Table webview_commands(WindowServices given) {
-  const auto services = std::make_shared<const WindowServices>(std::move(given));
+  const auto services = std::make_shared<const WindowServices>(given);
   CommandTableFamily::Table table;
   for (const auto& [name, body] : bodies) {
     table.emplace(std::string(name), [services, body](const bridge::Invocation& call) -> CommandOutcome {

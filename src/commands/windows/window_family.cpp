@@ -390,7 +390,7 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
 }  // namespace
 
 CommandTableFamily::Table window_commands(WindowServices given) {
-  const auto services = std::make_shared<const WindowServices>(std::move(given));
+  const auto services = std::make_shared<const WindowServices>(given);
   CommandTableFamily::Table table;
   const auto add = [&](std::string_view name, auto run) {
     table.emplace(std::string(name), [services, run](const bridge::Invocation& call) -> CommandOutcome {

@@ -1,5 +1,7 @@
 #include "presentation/menu_commands/menu_click_channels.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/thread_rules.hpp"
 
 namespace talvenor::presentation {
