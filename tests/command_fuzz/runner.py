@@ -30,6 +30,15 @@ REPORT_LINES = re.compile(
     r"|[- ](CRITICAL|WARNING|ERROR) \*\*",
     re.MULTILINE)
 
+# Lines the engine's sandboxed web process prints (its pid is 2 in the
+# sandbox's own pid namespace, before it names itself "process") when the
+# session bus it is given has no accessibility bus to proxy: ours is a private
+# dbus-daemon. Not our code, and not a fault of the program.
+SANDBOXED_WITHOUT_A11Y_BUS = re.compile(
+    r"^\*\* \((WebKitWebProcess|process):\d+\): WARNING \*\*: [\d:.]+: "
+    r"(Can't connect to a11y bus: .*|Failed to connect to bus: The given address is empty)$",
+    re.MULTILINE)
+
 # Generous: the program runs under AddressSanitizer on a shared machine.
 BATCH_TIMEOUT = float(os.environ.get("TALVENOR_COMMAND_FUZZ_BATCH_TIMEOUT", "60"))
 PING_TIMEOUT = float(os.environ.get("TALVENOR_COMMAND_FUZZ_PING_TIMEOUT", "30"))
@@ -252,7 +261,7 @@ class Run:
 
     def check_stderr(self):
         fresh = self.new_reports()
-        if REPORT_LINES.search(fresh):
+        if REPORT_LINES.search(SANDBOXED_WITHOUT_A11Y_BUS.sub("", fresh)):
             raise Failure(f"standard error has a report:\n{fresh[-6000:]}")
 
     def play(self, batch, timeout=BATCH_TIMEOUT):
@@ -365,7 +374,7 @@ class Run:
         except Exception:
             raise Failure(f"the program did not end ({how})")
         fresh = self.new_reports()
-        if REPORT_LINES.search(fresh):
+        if REPORT_LINES.search(SANDBOXED_WITHOUT_A11Y_BUS.sub("", fresh)):
             raise Failure(f"standard error has a report at the end:\n{fresh[-6000:]}")
         if status != expected:
             raise Failure(f"the program ended ({how}) with status {status}, not {expected}\n{fresh[-3000:]}")

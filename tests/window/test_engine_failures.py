@@ -196,10 +196,11 @@ class LostWebProcess(unittest.TestCase):
             pages.wait_loads("main", 3)
             # Soon after that reload, it is not.
             kill(pages.web_process_of("main"))
-            time.sleep(5)
-            self.assertEqual(len(pages.loads("main")), 3)
+            # The program says what it refused, in place of a reload.
             message = ("the page of the web view `main` is not reloaded: its web process crashed again within 30 s"
                        " of its last load, and the page is left as it is")
+            wait_for(lambda: message in s.shell.stderr(), what="the refusal on standard error")
+            self.assertEqual(len(pages.loads("main")), 3)
             self.assertEqual([line for line in s.shell.stderr().splitlines() if "not reloaded" in line], [message])
             # The program goes on, its window left as it is, and ends as usual.
             self.assertIsNone(s.shell.process.poll())
