@@ -91,23 +91,17 @@ struct Field {
 
 // A field that must be given, read by ArgumentTraits of its type or by `decode`.
 template <class Record, class Member>
-constexpr Field<Record, Member> required(std::string_view name, Member Record::*member) {
-  return {.name = name, .member = member, .presence = Presence::required};
-}
-template <class Record, class Member>
-constexpr Field<Record, Member> required(std::string_view name, Member Record::*member,
-                                         typename Field<Record, Member>::Decode decode) {
+constexpr Field<Record, Member> required(
+    std::string_view name, Member Record::*member,
+    typename Field<Record, Member>::Decode decode = &read_value<typename MemberValue<Member>::type>) {
   return {.name = name, .member = member, .presence = Presence::required, .decode = decode};
 }
 
 // A field that may be left out.
 template <class Record, class Member>
-constexpr Field<Record, Member> optional(std::string_view name, Member Record::*member) {
-  return {.name = name, .member = member, .presence = Presence::optional};
-}
-template <class Record, class Member>
-constexpr Field<Record, Member> optional(std::string_view name, Member Record::*member,
-                                         typename Field<Record, Member>::Decode decode) {
+constexpr Field<Record, Member> optional(
+    std::string_view name, Member Record::*member,
+    typename Field<Record, Member>::Decode decode = &read_value<typename MemberValue<Member>::type>) {
   return {.name = name, .member = member, .presence = Presence::optional, .decode = decode};
 }
 
