@@ -13,7 +13,6 @@ enum class EngineProcessKind { web, network, other };
 struct EngineProcess {
   pid_t pid;
   EngineProcessKind kind;
-  std::chrono::duration<double> age;
 };
 
 // The live processes below this one (children and theirs: a sandbox puts a
@@ -26,9 +25,9 @@ std::vector<EngineProcess> engine_processes();
 // Until it is gone the profile is still in use, so the program waits for it
 // (turning the loop, which reaps the processes) for at most `limit` before it
 // lets the profile go. Web processes hold nothing to write, and one stuck in
-// a page's script never hears that its view went: a web process that had
-// long been up when the wait began and is still there once `web_grace` has
-// passed is ended, so that no exit waits on a page.
+// a page's script never hears that its view went: once no network process is
+// left and `web_grace` has passed, the web processes still there are ended,
+// so that no exit waits on a page.
 void wait_for_engine_processes(std::chrono::milliseconds limit, std::chrono::milliseconds web_grace);
 
 }  // namespace talvenor::gtk
