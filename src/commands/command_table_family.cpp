@@ -1,5 +1,7 @@
 #include "commands/command_table_family.hpp"
 
+#include "commands/dispatch_scope.hpp"
+
 namespace talvenor::commands {
 
 void answer(bridge::ReplySink& sink, const CommandResult& result) {
@@ -21,7 +23,12 @@ void CommandOutcome::deliver(bridge::ReplySink sink) && {
 bool CommandTableFamily::handle(std::string_view command, bridge::Invocation& invocation) {
   auto found = commands_.find(command);
   if (found == commands_.end()) return false;
-  tasks_.spawn([run = found->second, invocation = std::move(invocation)]() mutable {
+  if (found->second.runs == Runs::at_dispatch) {
+    const DispatchScope dispatching;
+    found->second.run(invocation).deliver(std::move(invocation.sink));
+    return true;
+  }
+  tasks_.spawn([run = found->second.run, invocation = std::move(invocation)]() mutable {
     run(invocation).deliver(std::move(invocation.sink));
   });
   return true;

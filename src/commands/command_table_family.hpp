@@ -54,12 +54,37 @@ class CommandOutcome {
   std::variant<CommandResult, Later> outcome_;
 };
 
+// Where a command's body runs.
+enum class Runs {
+  // As a task on the command threads: work that may wait (for the main
+  // thread, the disk, a decoder) or take long, so that the main loop never
+  // waits on it.
+  as_task,
+  // At once where the call is dispatched (the main thread): brief work that
+  // never waits (registry lookups, a native window's or web view's own call, a
+  // script handed to a page). Handing such a call to a sleeping command thread
+  // and back costs more than the work: waking a thread on an idle core takes
+  // some 20 to 30 us on a virtual machine.
+  at_dispatch,
+};
+
 // A family whose commands are a table looked up by exact name. Each command
-// runs as a task on the command threads and is answered with its outcome.
+// runs where its entry says and is answered with its outcome.
 class CommandTableFamily : public bridge::CommandFamily {
  public:
   using Command = std::function<CommandOutcome(const bridge::Invocation& invocation)>;
-  using Table = std::map<std::string, Command, std::less<>>;
+  struct Entry {
+    // Implicit, so that a table lists a task's command as it is.
+    // NOLINTBEGIN(bugprone-forwarding-reference-overload)
+    template <class Body>
+    requires(!std::same_as<std::remove_cvref_t<Body>, Entry> && std::constructible_from<Command, Body&&>)
+        Entry(Body&& body, Runs where = Runs::as_task)  // NOLINT(google-explicit-constructor)
+        : run(std::forward<Body>(body)), runs(where) {}
+    // NOLINTEND(bugprone-forwarding-reference-overload)
+    Command run;
+    Runs runs;
+  };
+  using Table = std::map<std::string, Entry, std::less<>>;
 
   CommandTableFamily(std::string name, Table commands, std::optional<std::string> page_script,
                      bridge::TaskSpawner& tasks)
@@ -93,6 +118,11 @@ CommandTableFamily::Command with_args(const Fields& fields, Body body) {
 template <class Args, class Body>
 CommandTableFamily::Command with_args(Body body) {
   return with_args<Args>(Args::fields, std::move(body));
+}
+
+// A table entry that runs at its dispatch.
+inline CommandTableFamily::Entry at_dispatch(CommandTableFamily::Command run) {
+  return {std::move(run), Runs::at_dispatch};
 }
 
 // The answer of an operation that gives nothing back: null, or its failure.

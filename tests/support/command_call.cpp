@@ -19,7 +19,7 @@ std::string call_command(const commands::CommandTableFamily::Table& table, std::
       .grants = {},
       .sink = {},
   };
-  auto outcome = found->second(invocation);
+  auto outcome = found->second.run(invocation);
   if (const auto* result = outcome.ready())
     return *result ? "ok " + (*result)->dump() : "error " + result->error();
   // Answered through the sink, as the command's main-thread part does.

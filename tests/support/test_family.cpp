@@ -56,7 +56,15 @@ bridge::ReplyBody message_of_size(std::uint32_t size, bool raw, std::uint32_t in
 }
 
 bool TestFamily::handle(std::string_view command, bridge::Invocation& invocation) {
+  // Brief, as the window, web view and event commands are: answered where
+  // the call is dispatched.
   if (command == "echo") {
+    echo(std::move(invocation));
+    return true;
+  }
+  // The same as a task on the command threads, the road of the commands that
+  // may wait.
+  if (command == "echo_task") {
     spawner_->spawn([invocation = std::move(invocation)]() mutable { echo(std::move(invocation)); });
     return true;
   }

@@ -15,13 +15,15 @@ inline constexpr std::string_view test_family_name = "test";
 
 // A family that only test and benchmark builds contain, so that granted
 // paths can be driven end to end:
-// - "echo" answers with its body: raw bytes as raw bytes, JSON as JSON text;
+// - "echo" answers with its body: raw bytes as raw bytes, JSON as JSON text,
+//   at once where the call is dispatched; "echo_task" does the same as a task
+//   on the spawner;
 // - "stream" sends "count" messages of exactly "size" bytes over "channel"
 //   (raw bytes when "raw" is true, else a JSON string), each after
 //   "pauseMs" milliseconds when given, and then answers null;
 // - "headers" answers the names of the headers the call came with;
 // - "unreadable" succeeds with a body that is not the JSON it claims to be.
-// Commands run as tasks on the spawner.
+// The other commands run as tasks on the spawner.
 class TestFamily final : public bridge::CommandFamily {
  public:
   TestFamily(bridge::TaskSpawner& spawner, bridge::WebViewHost& webviews,

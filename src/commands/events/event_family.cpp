@@ -50,19 +50,20 @@ CommandTableFamily::Table event_commands(EventBus& bus) {
   const auto emit = [&bus](const EmitArgs& args, const Invocation&) {
     return null_or_failure(bus.emit_to(args.target, args.event.text, args.payload));
   };
+  // Each is brief: a registry change, and scripts handed to pages.
   return {
-      {"listen",
-       with_args<ListenArgs>([&bus](const ListenArgs& args, const Invocation& call) -> CommandResult {
-         return bus.listen(call.webview_label, call.webview, call.document, args.event.text, args.target,
-                           args.handler);
-       })},
-      {"unlisten",
-       with_args<UnlistenArgs>([&bus](const UnlistenArgs& args, const Invocation&) -> CommandResult {
-         bus.unlisten(args.event.text, args.event_id);
-         return nullptr;
-       })},
-      {"emit", with_args<EmitArgs>(emit)},
-      {"emit_to", with_args<EmitArgs>(EmitArgs::targeted_fields, emit)},
+      {"listen", at_dispatch(with_args<ListenArgs>(
+                     [&bus](const ListenArgs& args, const Invocation& call) -> CommandResult {
+                       return bus.listen(call.webview_label, call.webview, call.document, args.event.text,
+                                         args.target, args.handler);
+                     }))},
+      {"unlisten", at_dispatch(with_args<UnlistenArgs>(
+                       [&bus](const UnlistenArgs& args, const Invocation&) -> CommandResult {
+                         bus.unlisten(args.event.text, args.event_id);
+                         return nullptr;
+                       }))},
+      {"emit", at_dispatch(with_args<EmitArgs>(emit))},
+      {"emit_to", at_dispatch(with_args<EmitArgs>(EmitArgs::targeted_fields, emit))},
   };
 }
 

@@ -207,21 +207,27 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
 CommandTableFamily::Table webview_commands(WindowServices given) {
   const auto services = std::make_shared<const WindowServices>(given);
   CommandTableFamily::Table table;
+  // A web view's own calls are brief and run at their dispatch; what takes
+  // one apart, and printing, whose dialog runs a loop of its own, run as
+  // tasks, away from the engine's callback for the call.
   for (const auto& [name, body] : bodies) {
-    table.emplace(std::string(name), [services, body](const bridge::Invocation& call) -> CommandOutcome {
-      return body(WebViewTarget(*services, call));
-    });
+    const Runs runs = name == "webview_close" || name == "print" ? Runs::as_task : Runs::at_dispatch;
+    table.emplace(std::string(name), CommandTableFamily::Entry(
+                                         [services, body](const bridge::Invocation& call) -> CommandOutcome {
+                                           return body(WebViewTarget(*services, call));
+                                         },
+                                         runs));
   }
   table.emplace("create_webview_window", [services](const bridge::Invocation& call) {
     return create_from_options(call, [&control = services->control](const nlohmann::json& options) {
       return control.create_webview_window(options);
     });
   });
-  table.emplace("create_webview", [](const bridge::Invocation&) -> CommandResult {
-    return Failure(std::string(extra_webview_text));
-  });
+  table.emplace("create_webview", at_dispatch([](const bridge::Invocation&) -> CommandResult {
+                  return Failure(std::string(extra_webview_text));
+                }));
   table.emplace("get_all_webviews",
-                [services](const bridge::Invocation&) { return get_all_webviews(*services); });
+                at_dispatch([services](const bridge::Invocation&) { return get_all_webviews(*services); }));
   return table;
 }
 

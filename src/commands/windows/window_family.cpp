@@ -383,8 +383,6 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
          return runtime_outcome(w.start_resize_dragging(edge));
        });
      }},
-    {"close", close},
-    {"destroy", destroy},
 };
 
 }  // namespace
@@ -392,12 +390,19 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
 CommandTableFamily::Table window_commands(WindowServices given) {
   const auto services = std::make_shared<const WindowServices>(given);
   CommandTableFamily::Table table;
-  const auto add = [&](std::string_view name, auto run) {
-    table.emplace(std::string(name), [services, run](const bridge::Invocation& call) -> CommandOutcome {
-      return run(WindowTarget(*services, call));
-    });
+  // A window's own calls are brief and run at their dispatch; what makes or
+  // takes a window apart runs as a task, so that the window the call came
+  // from never goes inside the engine's callback for it.
+  const auto add = [&](std::string_view name, auto run, Runs runs = Runs::at_dispatch) {
+    table.emplace(std::string(name), CommandTableFamily::Entry(
+                                         [services, run](const bridge::Invocation& call) -> CommandOutcome {
+                                           return run(WindowTarget(*services, call));
+                                         },
+                                         runs));
   };
   for (const auto& [name, body] : bodies) add(name, body);
+  add("close", close, Runs::as_task);
+  add("destroy", destroy, Runs::as_task);
   for (const auto& [name, query] : state_queries) {
     add(name, [query](const WindowTarget& t) {
       return t.on_window([query](NativeWindow& w) -> CommandResult { return query(w.state()); });
@@ -417,11 +422,12 @@ CommandTableFamily::Table window_commands(WindowServices given) {
       });
     });
   }
-  table.emplace("get_all_windows", [services](const bridge::Invocation&) -> CommandResult {
-    auto labels = nlohmann::json::array();
-    for (const WindowRecord& window : services->registry.windows()) labels.push_back(window.label);
-    return labels;
-  });
+  table.emplace("get_all_windows", at_dispatch([services](const bridge::Invocation&) -> CommandResult {
+                  auto labels = nlohmann::json::array();
+                  for (const WindowRecord& window : services->registry.windows())
+                    labels.push_back(window.label);
+                  return labels;
+                }));
   table.emplace("create", [services](const bridge::Invocation& call) {
     return create_from_options(call, [&control = services->control](const nlohmann::json& options) {
       return control.create_window(options);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "commands/dispatch_scope.hpp"
 #include "platform/main_thread_call.hpp"
 #include "platform/thread_rules.hpp"
 
@@ -136,8 +137,16 @@ std::optional<std::string> WindowRegistry::window_label_of(std::string_view webv
   });
 }
 
+bool WindowRegistry::hands_over_at_once() const {
+  return DispatchScope::active() && runtime_.on_main_thread();
+}
+
 std::expected<void, std::string> WindowRegistry::evaluate_script(platform::WebViewId webview,
                                                                  std::string script) {
+  if (hands_over_at_once()) {
+    runtime_.evaluate_script(webview, std::move(script));
+    return {};
+  }
   const bool posted = runtime_.post([this, webview, script = std::move(script)]() mutable {
     runtime_.evaluate_script(webview, std::move(script));
   });
@@ -147,6 +156,10 @@ std::expected<void, std::string> WindowRegistry::evaluate_script(platform::WebVi
 
 std::expected<void, std::string> WindowRegistry::evaluate_bridge_script(platform::WebViewId webview,
                                                                         std::string script) {
+  if (hands_over_at_once()) {
+    runtime_.evaluate_bridge_script(webview, std::move(script));
+    return {};
+  }
   const bool posted = runtime_.post([this, webview, script = std::move(script)]() mutable {
     runtime_.evaluate_bridge_script(webview, std::move(script));
   });

@@ -70,6 +70,10 @@ class WindowRegistry final : public bridge::WebViewHost {
                                                           std::string script) override;
 
  private:
+  // A script handed over by a command running at its dispatch goes to the
+  // engine at once (see DispatchScope); any other is queued for the main thread.
+  bool hands_over_at_once() const;
+
   platform::ShellRuntime& runtime_;
   mutable std::mutex records_mutex_;  // guards windows_ and webviews_
   std::map<std::string, WindowRecord, std::less<>> windows_;

@@ -24,6 +24,7 @@ inline AccessTables rig_access_tables() {
       .scope = std::nullopt, .windows = {"*"}, .webviews = {"*"}, .context = LocalContext{}};
   AccessTables tables;
   tables.allowed.emplace("plugin:test|echo", std::vector{everywhere});
+  tables.allowed.emplace("plugin:test|echo_task", std::vector{everywhere});
   tables.allowed.emplace("plugin:test|stream", std::vector{everywhere});
   return tables;
 }

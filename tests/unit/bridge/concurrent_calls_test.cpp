@@ -87,7 +87,7 @@ TEST(ConcurrentCalls, EveryCallFromManyThreadsGetsItsOwnReplyOnce) {
         const bool stream = n % stream_every == 1;
         nlohmann::json body = {{"n", n}};
         if (stream) body = {{"channel", "__CHANNEL__:" + std::to_string(n)}, {"count", 3}, {"size", 9000}};
-        InvokeMessage message{.command = stream ? "plugin:test|stream" : "plugin:test|echo",
+        InvokeMessage message{.command = stream ? "plugin:test|stream" : "plugin:test|echo_task",
                               .callback = static_cast<CallbackId>(n),
                               .error = 0,
                               .origin = url::Url::parse("https://app.talvenor.com/plan").value(),

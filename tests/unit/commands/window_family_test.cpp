@@ -79,7 +79,7 @@ TEST(WindowFamily, FromACommandThreadTheMainThreadWorksAndAnswers) {
                                     .headers = {},
                                     .grants = {},
                                     .sink = {}};
-      c.table.at("set_title")(call).deliver(bridge::ReplySink([&replies](bridge::InvokeReply reply) {
+      c.table.at("set_title").run(call).deliver(bridge::ReplySink([&replies](bridge::InvokeReply reply) {
         replies.push_back(reply.ok() ? std::move(reply).take_body().json_text()
                                      : "error " + reply.failure_value().get<std::string>());
       }));
