@@ -241,7 +241,7 @@ TYPED_TEST_P(RuntimeContract, MessagesComeFromTheBridgeWorldCreditedToTheirDocum
                       post_text("'one ' + typeof window.webkit?.messageHandlers?.ipc") + "</script>");
   site.serve_html("contract://pages/two.html",
                   "<!doctype html><title>two</title><script>" + post_text("'two'") + "</script>");
-  const auto from_bridge = [](int document, std::string_view text) {
+  const auto from_bridge = [](platform::DocumentGeneration document, std::string_view text) {
     return "webkit.messageHandlers.ipc.postMessage({document: " + std::to_string(document) +
            ", text: " + std::string(text) + "})";
   };
@@ -252,9 +252,11 @@ TYPED_TEST_P(RuntimeContract, MessagesComeFromTheBridgeWorldCreditedToTheirDocum
     ASSERT_TRUE(this->turn_until([&] { return site.messages.size() == 1; }));
     EXPECT_EQ(site.texts().back(), "one undefined") << "the page's own world has no handler";
     EXPECT_EQ(site.messages.back().first, "contract://pages/one.html");
-    EXPECT_EQ(site.documents.back(), 1u);
+    const platform::DocumentGeneration one = site.documents.back();
+    EXPECT_NE(one, 0u);
 
-    runtime.evaluate_bridge_script(*view, from_bridge(1, "'bridge world sees ' + typeof window.pageMarker"));
+    runtime.evaluate_bridge_script(*view,
+                                   from_bridge(one, "'bridge world sees ' + typeof window.pageMarker"));
     ASSERT_TRUE(this->turn_until([&] { return site.messages.size() == 2; }));
     EXPECT_EQ(site.texts().back(), "bridge world sees undefined") << "the worlds share no script objects";
 
@@ -262,18 +264,20 @@ TYPED_TEST_P(RuntimeContract, MessagesComeFromTheBridgeWorldCreditedToTheirDocum
     ASSERT_TRUE(this->turn_until([&] { return site.messages.size() == 3; }));
     EXPECT_EQ(site.messages.back(),
               (std::pair<std::string, std::string>{"contract://pages/two.html", "two"}));
-    EXPECT_EQ(site.documents.back(), 2u);
+    const platform::DocumentGeneration two = site.documents.back();
+    EXPECT_NE(two, 0u);
+    EXPECT_NE(two, one);
 
     // A message naming the document before is credited to that one; one
     // naming a document never committed is credited to none.
-    runtime.evaluate_bridge_script(*view, from_bridge(7, "'never'"));
-    runtime.evaluate_bridge_script(*view, from_bridge(1, "'late'"));
+    runtime.evaluate_bridge_script(*view, from_bridge(std::max(one, two) + 1, "'never'"));
+    runtime.evaluate_bridge_script(*view, from_bridge(one, "'late'"));
     ASSERT_TRUE(this->turn_until([&] { return site.messages.size() == 4; }));
     this->settle();
     ASSERT_EQ(site.messages.size(), 4u);
     EXPECT_EQ(site.messages.back(),
               (std::pair<std::string, std::string>{"contract://pages/one.html", "late"}));
-    EXPECT_EQ(site.documents.back(), 1u);
+    EXPECT_EQ(site.documents.back(), one);
   });
 }
 

@@ -12,7 +12,10 @@ and what the page server receives.
   the page that sent them, not to the page being loaded.
 - A page reached by navigation that plants the listener table and callbacks
   under the old page's ids receives none of that page's events or channel
-  messages, and fetches none of its stored messages."""
+  messages, and fetches none of its stored messages.
+- A page whose getters and listeners the engine runs with the bridge's own
+  world below them on the stack never gets a function of that world as their
+  `caller`, so it never runs code there."""
 
 import json
 import os
@@ -72,6 +75,14 @@ class Run(harness.Session):
 
     def reported(self, name, timeout=30):
         return json.loads(harness.wait_report(self.server, timeout, name=name)["value"][0])
+
+    def titles_until(self, window, name, timeout=30):
+        """The titles X showed for the window until the page reported `name`."""
+        seen = []
+        deadline = time.monotonic() + timeout
+        while not harness.find_report(self.server, name=name) and time.monotonic() < deadline:
+            seen += self.titles_while(window, 0.2)
+        return seen
 
     def titles_while(self, window, seconds):
         """The titles X showed for the window, read every 50 ms for a while."""
@@ -284,10 +295,7 @@ class StolenKey(unittest.TestCase):
             pages["/frame"] = stolen_key_frame(run.key)
             run.server.pages["/frame"] = pages["/frame"]
             window = run.shell.main_window(TITLE)
-            titles = []
-            deadline = time.monotonic() + 30
-            while not harness.find_report(run.server, name="own sets") and time.monotonic() < deadline:
-                titles += run.titles_while(window, 0.2)
+            titles = run.titles_until(window, "own sets")
             tries = run.reported("frame")
             self.assertEqual(tries["handler"], "undefined", "the frame's world has no message handler")
             self.assertEqual(tries["bridge"], "undefined")
@@ -341,10 +349,7 @@ class NavigationRace(unittest.TestCase):
             before = run.reported("evil before")
             refusal = {"error": "Command plugin:window|set_title not allowed by ACL"}
             self.assertEqual(before, [refusal, refusal])
-            titles = run.titles_while(window, 0.2)
-            deadline = time.monotonic() + 30
-            while not harness.find_report(run.server, name="arrived") and time.monotonic() < deadline:
-                titles += run.titles_while(window, 0.2)
+            titles = run.titles_while(window, 0.2) + run.titles_until(window, "arrived")
             self.assertEqual(run.reported("arrived"), f"{OWN}/slow")
             titles += run.titles_while(window, 1.5)
             self.assertFalse([t for t in titles if t.startswith("evil")], titles)
@@ -425,6 +430,77 @@ class NextDocument(unittest.TestCase):
             self.assertEqual(done["got"], [], "no event, answer or channel message of the old page")
             self.assertEqual(done["fetched"], [], "every stored message of the old page was 'data not found'")
             self.assertEqual(done["tried"], 160)
+
+
+# Page functions the engine calls with the bridge's world below them: getters
+# of a request's detail (copied across as the bridge's world reads it) and
+# listeners of the bridge's delivery events. Each keeps what it sees as its
+# `caller`; any function of another realm it could use to run code in that
+# world, where it would hook the key and post as the page before it.
+REACH = """<script>
+const callers = [];
+function keepCaller(f) {
+  const caller = f.caller;
+  if (caller) callers.push(caller);
+}
+const getterDetail = (extra) => {
+  const detail = {kind: 'text', ...extra};
+  Object.defineProperty(detail, 'text', {enumerable: true, get: function text() { keepCaller(text); return 'x'; }});
+  return detail;
+};
+document.addEventListener('talvenor-bridge-delivery', function onDelivery() { keepCaller(onDelivery); });
+// The engine answers `caller` at all: a page function called by another.
+function inner() { keepCaller(inner); }
+function outer() { inner(); }
+(async () => {
+  const internals = window.__VARLO_INTERNALS__;
+  const shells = [];
+  outer();
+  const control = callers.pop() === outer;
+  document.dispatchEvent(new CustomEvent('talvenor-bridge-request', {detail: getterDetail({})}));
+  document.dispatchEvent(new CustomEvent('talvenor-bridge-request', {detail: {kind: 'record', get text() {
+    keepCaller(Object.getOwnPropertyDescriptor(this, 'text').get); return '{}'; }}}));
+  window.ipc.postMessage(getterDetail({}));
+  const command = {toString() { return 'plugin:window|set_title'; }};
+  Object.defineProperty(command, 'length', {enumerable: true, get: function length() { keepCaller(length); return 1; }});
+  shells.push(await settle(internals.invoke(command, {value: 'reached by a getter'})));
+  shells.push(await settle(internals.invoke('plugin:window|set_title', {value: 'reached by a listener'})));
+  await sleep(300);
+  const foreign = callers.filter((caller) => caller.constructor !== Function);
+  const seen = {control, foreign: foreign.length, shells};
+  for (const caller of foreign) {
+    const BridgeFunction = caller.constructor;
+    seen.key = await new Promise((resolve) => {
+      BridgeFunction('resolve', `const set = Headers.prototype.set;
+        Headers.prototype.set = function (n, v) { if (n === 'Varlo-Invoke-Key') resolve(v); return Reflect.apply(set, this, [n, v]); };
+        window.__VARLO_INTERNALS__.invoke('plugin:test|echo', {});`)(resolve);
+      setTimeout(() => resolve(null), 2000);
+    });
+    BridgeFunction('window.__TALVENOR_BRIDGE__.begin(1)')();
+  }
+  report('reach', seen);
+})();
+</script>"""
+
+
+class BridgeWorldReach(unittest.TestCase):
+    def test_page_code_the_engine_runs_under_the_bridge_gets_none_of_its_functions(self):
+        pages = {"/": page(f"<script>location.href = '{FOREIGN}/reach';</script>", title="own"),
+                 "/reach": page(REACH, title="reach")}
+        with Run(pages) as run:
+            window = run.shell.main_window(TITLE)
+            titles = run.titles_until(window, "reach")
+            seen = run.reported("reach")
+            refusal = {"error": "Command plugin:window|set_title not allowed by ACL"}
+            self.assertEqual(seen["shells"], [refusal, refusal])
+            # The engine answers a page function's caller; the bridge's world is never one.
+            self.assertTrue(seen["control"])
+            self.assertEqual(seen["foreign"], 0)
+            titles += run.titles_while(window, 1)
+            self.assertFalse([t for t in titles if t.startswith("reached")], titles)
+            with run.server.lock:
+                received = [json.dumps(r) for r in run.server.reports] + [json.dumps(r) for r in run.server.requests]
+            self.assertFalse([text for text in received if run.key in text], "the server received the key")
 
 
 if __name__ == "__main__":

@@ -7,12 +7,28 @@
 // page's half (transport.js) only what the shell sent for this document.
 // The two halves share the document, not their objects: they meet through
 // events on it, whose details the engine copies from one world to the other.
+// Strict, as every script of this world (the shell makes sure of it too): the
+// engine runs page code with this world's functions below it on the stack,
+// and a sloppy one would be that code's `caller`.
 (function () {
+  'use strict';
   // Lives in this world only: no page code can read it.
   const invokeKey = __TEMPLATE_invoke_key__;
   const requestEvent = __TEMPLATE_request_event__;
   const deliveryEvent = __TEMPLATE_delivery_event__;
   const messageHandler = window.webkit.messageHandlers.ipc;
+  // What the key and the records that carry it pass through, taken before
+  // anything else runs here: should code ever get into this world after all,
+  // replacing a built-in still shows it no key.
+  const apply = Reflect.apply;
+  const postToShell = messageHandler.postMessage;
+  const NewHeaders = Headers;
+  const setHeader = Headers.prototype.set;
+  const theFetch = fetch;
+  const parseJson = JSON.parse;
+  const stringify = JSON.stringify;
+  const defineProperty = Object.defineProperty;
+  const encodeComponent = encodeURIComponent;
   // The document's named elements can shadow its members in every world
   // (<img name="dispatchEvent">): its methods are called through their own.
   const theDocument = document;
@@ -37,7 +53,7 @@
       waitingTexts.push(text);
       return;
     }
-    messageHandler.postMessage({ document: shownDocument, text });
+    apply(postToShell, messageHandler, [{ document: shownDocument, text }]);
   }
 
   // A fallback record the page's half encoded, with the key put in. A text
@@ -46,7 +62,7 @@
   function postRecord(text) {
     let record = null;
     try {
-      record = JSON.parse(text);
+      record = parseJson(text);
     } catch {
       record = null;
     }
@@ -54,8 +70,9 @@
       post(text);
       return;
     }
-    record.__VARLO_INVOKE_KEY__ = invokeKey;
-    post(JSON.stringify(record));
+    // An own member, past any setter of that name on a prototype.
+    defineProperty(record, '__VARLO_INVOKE_KEY__', { value: invokeKey, enumerable: true, writable: true, configurable: true });
+    post(stringify(record));
   }
 
   function readBody(response) {
@@ -88,12 +105,12 @@
   // call: { cmd, callback, error, contentType, body, headers: [[name, value]] }
   // and either `call` (the page's number for it) or `resend` (this world's own).
   function sendOverScheme(call) {
-    const headers = new Headers(call.headers);
-    headers.set('Content-Type', String(call.contentType));
-    headers.set('Varlo-Callback', String(call.callback));
-    headers.set('Varlo-Error', String(call.error));
-    headers.set('Varlo-Invoke-Key', invokeKey);
-    fetch(`ipc://localhost/${encodeURIComponent(call.cmd)}`, { method: 'POST', body: call.body, headers })
+    const headers = new NewHeaders(call.headers);
+    apply(setHeader, headers, ['Content-Type', String(call.contentType)]);
+    apply(setHeader, headers, ['Varlo-Callback', String(call.callback)]);
+    apply(setHeader, headers, ['Varlo-Error', String(call.error)]);
+    apply(setHeader, headers, ['Varlo-Invoke-Key', invokeKey]);
+    theFetch(`ipc://localhost/${encodeComponent(call.cmd)}`, { method: 'POST', body: call.body, headers })
       .then((response) => {
         // An error status is still an answer: anything but "ok" goes to the error callback.
         const id = response.headers.get('Varlo-Response') === 'ok' ? call.callback : call.error;

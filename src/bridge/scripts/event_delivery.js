@@ -1,6 +1,7 @@
 // Hands one event to the page listeners named by their ids. The shell calls
 // this; the listener table is kept by the event commands' scripts.
 (function () {
+  'use strict';
   function ownEntry(table, key) {
     return table !== null && typeof table === 'object' && Object.hasOwn(table, key) ? table[key] : undefined;
   }

@@ -4,6 +4,7 @@
 // reach; the page gets a copy of the entry. The entry cannot be overwritten
 // or listed by page code, only removed.
 (function () {
+  'use strict';
   const tableName = '__RAW_listeners_object__';
   if (!(tableName in window)) window[tableName] = Object.create(null);
   const table = window[tableName];

@@ -12,6 +12,9 @@
   Object.defineProperty(window, 'ipc', {
     value: Object.freeze({
       postMessage(message) {
+        // The handler takes texts and credits nothing else; only a text goes
+        // across, so that the engine's copy of the detail runs no page code.
+        if (typeof message !== 'string') return;
         apply(dispatchEvent, pageDocument, [new NewCustomEvent(requestEvent, { detail: { kind: 'text', text: message } })]);
       },
     }),

@@ -26,6 +26,7 @@
   const createObject = Object.create;
   const hasOwn = Object.hasOwn;
   const NewError = Error;
+  const toText = String;
   const pageDocument = document;
 
   let schemeFailed = false;
@@ -61,7 +62,9 @@
     const headers = [...new NewHeaders((options && options.headers) || undefined)];
     const call = nextCall++;
     apply(mapSet, pending, [call, message]);
-    toBridge({ kind: 'scheme', call, cmd, callback, error, contentType, body: data, headers });
+    // The command as text, so that the engine's copy of the detail runs no
+    // page code (a getter of an object passed for it).
+    toBridge({ kind: 'scheme', call, cmd: toText(cmd), callback, error, contentType, body: data, headers });
   }
 
   function schemeFailedOnce(reason) {

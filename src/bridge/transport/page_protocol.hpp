@@ -17,6 +17,13 @@ inline constexpr std::string_view ipc_message_handler = "ipc";
 // which it and the page's half (transport.js) reach each other through the
 // document they share.
 inline constexpr std::string_view script_world = "talvenor-bridge";
+// Every script of that world runs in strict mode, so that no function of the
+// world is ever handed to page code as the `caller` of a page function: the
+// engine runs page getters while it copies an event's detail from the page
+// across, and page listeners while the bridge dispatches to the page, with
+// the world's functions below them on the stack. A sloppy one there would
+// give the page that world's Function, and with it the key.
+inline constexpr std::string_view script_world_prologue = "'use strict';\n";
 inline constexpr std::string_view request_event = "talvenor-bridge-request";
 inline constexpr std::string_view delivery_event = "talvenor-bridge-delivery";
 // The bridge world's own global, through which the shell tells it which

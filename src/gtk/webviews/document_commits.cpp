@@ -44,7 +44,9 @@ class DocumentCommits {
 
 void evaluate_in_bridge_world(WebKitWebView* view, std::string_view script) {
   const std::string world(bridge::protocol::script_world);
-  webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), world.c_str(),
+  std::string strict(bridge::protocol::script_world_prologue);
+  strict += script;
+  webkit_web_view_evaluate_javascript(view, strict.data(), static_cast<gssize>(strict.size()), world.c_str(),
                                       nullptr, nullptr, nullptr, nullptr);
 }
 

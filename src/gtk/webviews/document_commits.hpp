@@ -12,7 +12,8 @@
 namespace talvenor::gtk {
 
 // Runs the script in the bridge's script world of the document the view
-// shows, with nothing handed back.
+// shows, in strict mode as every script of that world, with nothing handed
+// back.
 void evaluate_in_bridge_world(WebKitWebView* view, std::string_view script);
 
 // Numbers the top-level documents the engine commits in the view, with the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "gtk/glib/glib_ptr.hpp"
 #include "gtk/glib/gobject_ptr.hpp"
@@ -9,8 +10,25 @@
 
 namespace talvenor::gtk {
 
+namespace {
+
+// Below 2^53, so that a script reads it exactly, and never 0 (no document).
+constexpr DocumentGeneration generation_limit = DocumentGeneration{1} << 53;
+
+// From the system's random source (std::random_device reads the kernel's).
+DocumentGeneration random_generation() {
+  static std::random_device source;
+  const DocumentGeneration drawn = (DocumentGeneration{source()} << 32) | source();
+  return drawn % (generation_limit - 1) + 1;
+}
+
+}  // namespace
+
 DocumentGeneration CommittedDocuments::commit(std::string url) {
-  recent_.emplace_back(++last_, std::move(url));
+  DocumentGeneration generation = random_generation();
+  while (url_of(generation) != nullptr) generation = random_generation();
+  last_ = generation;
+  recent_.emplace_back(generation, std::move(url));
   if (recent_.size() > kept) recent_.pop_front();
   return last_;
 }
@@ -30,7 +48,7 @@ std::optional<CreditedMessage> credit_script_message(const CommittedDocuments& d
     return std::nullopt;
   }
   const double number = jsc_value_to_double(document.get());
-  if (!(number >= 1 && number <= static_cast<double>(documents.current())) || std::trunc(number) != number) {
+  if (!(number >= 1 && number < static_cast<double>(generation_limit)) || std::trunc(number) != number) {
     return std::nullopt;
   }
   const auto generation = static_cast<DocumentGeneration>(number);

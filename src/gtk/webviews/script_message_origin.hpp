@@ -20,6 +20,9 @@ using platform::DocumentGeneration;
 // reported at the commit. A few are kept: a message a document posted just
 // before the next one committed can arrive after that commit (from the old
 // web process, when a cross-site navigation moved the page to a new one).
+// Generations are drawn at random, not counted: a page that got code into
+// its own document's bridge world could name the one before it (of the own
+// origin, say) if it could guess its number.
 class CommittedDocuments {
  public:
   static constexpr std::size_t kept = 8;

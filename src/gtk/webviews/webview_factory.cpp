@@ -26,9 +26,10 @@ GObjectPtr<WebKitUserContentManager> new_content_manager(const std::vector<platf
   for (const auto& script : scripts) {
     const auto frames =
         script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
+    const std::string strict = std::string(bridge::protocol::script_world_prologue) + script.source;
     const WebKitUserScriptPtr user_script(
         script.world == platform::ScriptWorld::bridge
-            ? webkit_user_script_new_for_world(script.source.c_str(), frames,
+            ? webkit_user_script_new_for_world(strict.c_str(), frames,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                                                bridge_world.c_str(), nullptr, nullptr)
             : webkit_user_script_new(script.source.c_str(), frames,
