@@ -9,7 +9,11 @@
 // writes the listener there, emit calls that world's delivery function), and
 // every other command is refused.
 //
-// Usage: talvenor_bridge_floor URL
+// The engine runs as the shell runs it: each web process in its sandbox, so
+// that the comparison is of the shell's own part. --no-sandbox leaves the
+// sandbox off, for a measure of what the sandbox itself costs.
+//
+// Usage: talvenor_bridge_floor [--no-sandbox] URL
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
@@ -90,7 +94,8 @@ void answer_json(WebKitURISchemeRequest* request, std::string_view outcome, cons
 }
 
 // In the bridge's own script world, as the shell hands its answers over.
-void evaluate(Floor& floor, const std::string& script) {
+void evaluate(Floor& floor, const std::string& given) {
+  const std::string script = std::string(talvenor::bridge::protocol::script_world_prologue) + given;
   webkit_web_view_evaluate_javascript(floor.view, script.data(), static_cast<gssize>(script.size()),
                                       std::string(talvenor::bridge::protocol::script_world).c_str(), nullptr,
                                       nullptr, nullptr, nullptr);
@@ -226,7 +231,7 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   mark(Stage::request_read);
   mark(Stage::routing, command);
 
-  if (command == "plugin:test|echo") {
+  if (command == "plugin:test|echo" || command == "plugin:test|echo_task") {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
     const char* type = headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
     answer(request, "ok", type ? type : "application/octet-stream", body);
@@ -273,16 +278,20 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s URL\n", argv[0]);
+  const bool sandboxed = !(argc == 3 && std::string_view(argv[1]) == "--no-sandbox");
+  if (argc != (sandboxed ? 2 : 3)) {
+    std::fprintf(stderr, "usage: %s [--no-sandbox] URL\n", argv[0]);
     return 2;
   }
+  const char* url = argv[argc - 1];
   gtk_init(&argc, &argv);
   Floor floor;
 
   auto data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
   auto context =
       GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+  // Before the first web view, as the engine requires.
+  webkit_web_context_set_sandbox_enabled(context.get(), sandboxed ? TRUE : FALSE);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
   webkit_security_manager_register_uri_scheme_as_secure(security, "ipc");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "ipc");
@@ -296,9 +305,10 @@ int main(int argc, char** argv) {
   }
   const std::string bridge_world(talvenor::bridge::protocol::script_world);
   for (const auto& source : scripts) {
+    const std::string strict = std::string(talvenor::bridge::protocol::script_world_prologue) + source.source;
     WebKitUserScript* script =
         source.world == talvenor::platform::ScriptWorld::bridge
-            ? webkit_user_script_new_for_world(source.source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            ? webkit_user_script_new_for_world(strict.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                                                bridge_world.c_str(), nullptr, nullptr)
             : webkit_user_script_new(source.source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -330,7 +340,7 @@ int main(int argc, char** argv) {
   g_signal_connect(floor.view, "load-changed", G_CALLBACK(on_load_changed), &floor);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(floor.view));
   gtk_widget_show_all(window);
-  webkit_web_view_load_uri(floor.view, argv[1]);
+  webkit_web_view_load_uri(floor.view, url);
   gtk_main();
   for (auto& [id, bytes] : floor.payloads) g_bytes_unref(bytes);
   return 0;

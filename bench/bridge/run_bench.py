@@ -25,6 +25,11 @@ FIGURES = [
     (("echo", "medianMs"), "echo call, median round trip", "ms", False, 1.10),
     (("echo", "p99Ms"), "echo call, p99 round trip", "ms", False, 1.10),
     (("echo", "callsPerSecond"), "echo calls/s, 64 in flight", "1/s", True, 1.10),
+    # The same call as a task on the command threads: what handing a call to
+    # a sleeping thread and back costs, shown with no goal.
+    (("echoTask", "medianMs"), "task echo call, median round trip", "ms", False, None),
+    (("echoTask", "p99Ms"), "task echo call, p99 round trip", "ms", False, None),
+    (("echoTask", "callsPerSecond"), "task echo calls/s, 64 in flight", "1/s", True, None),
     (("echoMBps",), "16 MiB raw echo", "MB/s", True, 1.10),
     (("channelMBps",), "16 MiB channel message", "MB/s", True, 1.10),
     # The floor evaluates the same delivery call in the page at once.
@@ -40,8 +45,10 @@ SMOKE_SIZES = {"SEQUENTIAL_CALLS": 50, "WARM_UP_CALLS": 5, "IN_FLIGHT_CALLS": 25
                "BULK_BYTES": 1 << 20, "BULK_REPEATS": 2}
 
 
-def run_once(binary, port, harness_page, url_argument, trace_file=None):
-    arguments = [f"http://127.0.0.1:{port}/"] if url_argument else []
+def run_once(binary, port, harness_page, floor_arguments, trace_file=None):
+    """floor_arguments: None for the shell, which loads its compiled-in entry
+    URL; else the floor's options, before the URL."""
+    arguments = [*floor_arguments, f"http://127.0.0.1:{port}/"] if floor_arguments is not None else []
     env = {"TALVENOR_STAGE_TRACE_FILE": trace_file} if trace_file else None
     with Session(binary, {"/": harness_page}, port, headers=ISOLATION, arguments=arguments,
                  extra_env=env) as session:
@@ -76,6 +83,9 @@ def main():
                              "and print where a sequential call's time goes")
     parser.add_argument("--smoke", action="store_true",
                         help="tiny sizes, one round, no goals: only check that the harness runs")
+    parser.add_argument("--sandbox-cost", action="store_true",
+                        help="also run the floor with the engine's sandbox off, each round, and print "
+                             "what the sandbox costs")
     options = parser.parse_args()
 
     with open(os.path.join(HERE, "harness.html"), encoding="utf-8") as f:
@@ -87,15 +97,20 @@ def main():
 
     sizes = {"warm_up": SMOKE_SIZES["WARM_UP_CALLS"], "sequential": SMOKE_SIZES["SEQUENTIAL_CALLS"]} \
         if options.smoke else {"warm_up": 200, "sequential": 2000}
-    runs = {"shell": [], "floor": []}
+    # The floor runs the engine as the shell does, sandbox included; the
+    # unsandboxed floor only measures the sandbox.
+    programs = [("floor", options.floor, []), ("shell", options.shell, None)]
+    if options.sandbox_cost:
+        programs.append(("unsandboxed floor", options.floor, ["--no-sandbox"]))
+    runs = {name: [] for name, *_ in programs}
     stages = {"shell": [], "floor": []}
     if options.stages:
         os.makedirs(options.stages, exist_ok=True)
     for round_number in range(options.rounds):
-        for name, binary, url_argument in (("floor", options.floor, True), ("shell", options.shell, False)):
+        for name, binary, floor_arguments in programs:
             trace = os.path.join(os.path.abspath(options.stages), f"{name}-{round_number + 1}.trace") \
-                if options.stages else None
-            result = run_once(binary, options.port, harness_page, url_argument, trace)
+                if options.stages and name in stages else None
+            result = run_once(binary, options.port, harness_page, floor_arguments, trace)
             runs[name].append(result)
             print(f"round {round_number + 1} {name}: {json.dumps(result)}", file=sys.stderr)
             if trace and os.path.exists(trace):
@@ -124,6 +139,15 @@ def main():
             verdict = f"<= {goal}: {'met' if ratio <= goal else 'MISSED'}"
             met = met and ratio <= goal
         print(f"{label + ' (' + unit + ')':<52} {shell:>12.4g} {floor:>12.4g} {ratio:>12.2f}  {verdict}")
+
+    if options.sandbox_cost:
+        print(f"\nthe engine's sandbox: the floor with it and without it, median of {options.rounds} rounds")
+        print(f"{'':<52} {'sandboxed':>12} {'unsandboxed':>12} {'slowdown':>12}")
+        for key, label, unit, higher_better, _ in FIGURES:
+            on = statistics.median(pick(r, key) for r in runs["floor"])
+            off = statistics.median(pick(r, key) for r in runs["unsandboxed floor"])
+            ratio = off / on if higher_better else on / off
+            print(f"{label + ' (' + unit + ')':<52} {on:>12.4g} {off:>12.4g} {ratio:>12.2f}")
 
     if options.stages and stages["shell"] and stages["floor"]:
         print(f"\nwhere a sequential call's time goes (median of {options.rounds} rounds; shell, floor)")

@@ -8,7 +8,8 @@ import statistics
 
 # The harness's sequential phases: the first calls of each command, warm-up
 # calls first.
-SEQUENTIAL = {"refused": "plugin:window|title", "echo": "plugin:test|echo", "emit": "plugin:event|emit"}
+SEQUENTIAL = {"refused": "plugin:window|title", "echo": "plugin:test|echo", "task echo": "plugin:test|echo_task",
+              "emit": "plugin:event|emit"}
 
 
 def read_trace(path):
