@@ -7,7 +7,8 @@ answer and the next call's arrival (the engine's and the page's part)."""
 import statistics
 
 # The harness's sequential phases: the first calls of each command, warm-up
-# calls first.
+# calls first. A trace keeps the first 19 bytes of a command.
+NOTE_BYTES = 19
 SEQUENTIAL = {"refused": "plugin:window|title", "echo": "plugin:test|echo", "task echo": "plugin:test|echo_task",
               "emit": "plugin:event|emit"}
 
@@ -57,7 +58,7 @@ def account(path, sizes):
         before["outside"] = after["start"] - before["end"] if before["end"] else None
     out = {}
     for phase, command in SEQUENTIAL.items():
-        chosen = [c for c in calls if c["command"] == command][: sizes["warm_up"] + sizes["sequential"]]
+        chosen = [c for c in calls if c["command"] == command[:NOTE_BYTES]][: sizes["warm_up"] + sizes["sequential"]]
         timed = [c for c in chosen[sizes["warm_up"]:] if c["isolated"] and c["end"] and c.get("outside")]
         if not timed:
             out[phase] = None
