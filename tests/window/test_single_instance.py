@@ -127,5 +127,31 @@ class PrivateSessionBus(unittest.TestCase):
             cleanup(other.home)
 
 
+    def test_a_launch_while_the_copy_before_it_is_ending_opens_its_own_window(self):
+        home = tempfile.mkdtemp(prefix="talvenor-home-")
+        # The page stores, then keeps its web process busy, so that the
+        # copy's way out (which waits for its engine) takes a while.
+        page = PERSISTENCE_PAGE.replace("</script>", "setTimeout(() => { for (;;) {} }, 300);</script>")
+        with PageServer({"/": page}, port=E2E_PORT) as server, Display(window_manager=True) as display:
+            with Shell(E2E_BINARY, display, data_home=home, extra_env=self.env,
+                       allowed_complaints=[SANDBOXED_WITHOUT_PORTAL]) as first:
+                window = first.main_window()
+                self.assertEqual(server.wait_report(), {"stored": [""]})
+                display.send_delete(window)
+                wait_for(lambda: not display.viewable_windows("Talvenor"), interval=0.005,
+                         what="the window to go")
+                # At once, as a user clicking the launcher again would.
+                with Shell(E2E_BINARY, display, data_home=home, extra_env=self.env,
+                           allowed_complaints=[SANDBOXED_WITHOUT_PORTAL]) as second:
+                    self.assertEqual(first.wait_exit(), 0)
+                    again = second.main_window()
+                    self.assertIsNone(second.process.poll())
+                    self.assertEqual(server.wait_report(count=2), {"stored": ["week-52"]})
+                    self.assertNotIn(ALREADY_RUNNING, second.stderr())
+                    display.send_delete(again)
+                    self.assertEqual(second.wait_exit(), 0)
+        cleanup(home)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -96,6 +96,8 @@ class GtkShellRuntime final : public platform::ShellRuntime {
     if (exit_requested_) return;
     exit_code_ = code.value_or(0);
     exit_requested_ = true;
+    // From here on a new launch is a new copy, not one to hand over to.
+    instance_.leave_session_bus();
     if (gtk_main_level() > 0) gtk_main_quit();
     dismiss_modal_dialogs();
   }
@@ -178,6 +180,7 @@ class GtkShellRuntime final : public platform::ShellRuntime {
   // processes write out what pages stored and end, and waits for them: the
   // profile is free for the next launch only once they are gone.
   void let_engine_go() {
+    instance_.leave_session_bus();
     // The shell has ended: windows going now are nothing it needs to hear of.
     observer_ = nullptr;
     for (GtkWindow* toplevel : windows_.toplevels()) gtk_widget_destroy(GTK_WIDGET(toplevel));
@@ -186,6 +189,7 @@ class GtkShellRuntime final : public platform::ShellRuntime {
     contexts_.release_all();
     wait_for_engine_processes(std::chrono::seconds(5), std::chrono::milliseconds(300));
     if (instance_.holds_profile()) tighten_profile(contexts_);
+    instance_.let_go_of_profile();
   }
 
   static gboolean on_exit_signal(gpointer self) {

@@ -1,5 +1,7 @@
 #include "gtk/runtime/instance_claim.hpp"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "gtk/desktop/session_bus.hpp"
@@ -40,7 +42,7 @@ platform::ProfileClaim InstanceClaim::claim_profile(WebContexts& contexts) {
   }
   // Taken before any web context exists: the engine must not touch a
   // profile another copy is using.
-  auto lock = platform::ProfileLock::take(claim.data_folder);
+  auto lock = take_profile_lock(claim.data_folder);
   if (lock) {
     profile_lock_.emplace(std::move(*lock));
     close_profile(contexts);
@@ -51,6 +53,32 @@ platform::ProfileClaim InstanceClaim::claim_profile(WebContexts& contexts) {
     contexts.keep_nothing();
   }
   return claim;
+}
+
+std::expected<platform::ProfileLock, platform::ProfileLockError> InstanceClaim::take_profile_lock(
+    const std::string& data_folder) const {
+  // Holding the profile's name while another process holds its lock means
+  // that process is a copy on its way out (it gave the name up first): it
+  // lets go of the profile once its engine has written what pages stored,
+  // within the 5 s its exit waits for that. Without the name, the holder may
+  // be a copy that is staying: no wait.
+  constexpr auto patience = std::chrono::seconds(6);
+  constexpr auto between_tries = std::chrono::milliseconds(50);
+  const auto give_up = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    auto lock = platform::ProfileLock::take(data_folder);
+    if (lock || lock.error() != platform::ProfileLockError::held_elsewhere || !instance_ ||
+        std::chrono::steady_clock::now() >= give_up) {
+      return lock;
+    }
+    std::this_thread::sleep_for(between_tries);
+  }
+}
+
+void InstanceClaim::leave_session_bus() {
+  instance_signals_.disconnect_all();
+  // Letting go of the application releases its name on the bus.
+  instance_ = {};
 }
 
 // Another launch on this profile handed over to us.

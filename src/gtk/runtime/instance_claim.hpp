@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,10 +33,19 @@ class InstanceClaim {
   // Whether this process holds the profile's lock.
   bool holds_profile() const { return profile_lock_.has_value(); }
 
+  // The program is on its way out: the profile's name goes at once, so that
+  // a launch meanwhile starts afresh instead of handing over to a copy with
+  // no window left to show; that launch waits for the profile (see
+  // claim_profile) until this one lets go of it, once the engine is done.
+  void leave_session_bus();
+  void let_go_of_profile() { profile_lock_.reset(); }
+
  private:
   // True when another launch owns the profile's name and was asked to show
   // itself.
   bool register_on_session_bus(const std::string& data_folder, const std::string& default_folder);
+  std::expected<platform::ProfileLock, platform::ProfileLockError> take_profile_lock(
+      const std::string& data_folder) const;
   static void on_activate(GApplication*, gpointer self);
 
   std::string application_id_;
