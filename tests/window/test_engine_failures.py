@@ -80,8 +80,15 @@ const actions = {
 </script>"""
 
 
-def page(title):
-    return f"<!doctype html><meta charset=utf-8><title>{title}</title><body>{PAGE_SCRIPT}"
+def page(title, body=""):
+    return f"<!doctype html><meta charset=utf-8><title>{title}</title><body>{body}{PAGE_SCRIPT}"
+
+
+def never_answered(query):
+    """A request the server holds and never answers while a test runs: the
+    load of a page that asks for it never finishes."""
+    time.sleep(600)
+    return "", "image/png"
 
 
 class NewestLoadSteps(Steps):
@@ -105,8 +112,9 @@ class NewestLoadSteps(Steps):
         return json.dumps(step), "application/json"
 
 
-def session(**options):
-    s = ScriptedSession("Talvenor", pages={"/": page("Talvenor"), "/second": page("Second")}, **options)
+def session(main_body="", **options):
+    pages = {"/": page("Talvenor", main_body), "/second": page("Second"), "/never": never_answered}
+    s = ScriptedSession("Talvenor", pages=pages, **options)
     s.steps = NewestLoadSteps(lambda label: (Pages(s).loads(label) or [None])[-1])
     s.pages["/step"] = s.steps.page
     return s
@@ -184,7 +192,9 @@ class LostWebProcess(unittest.TestCase):
             self.assertIsNone(s.shell.process.poll())
 
     def test_a_page_lost_again_soon_after_its_reload_is_left_and_one_lost_after_quiet_time_comes_back(self):
-        with session() as s:
+        # The page's load never finishes (an image its server never sends):
+        # it stands all the same once its document is in.
+        with session(main_body='<img src="/never">') as s:
             s.shell.main_window()
             pages = Pages(s)
             pages.wait_loads("main", 1)

@@ -53,7 +53,9 @@ class WebProcessRecovery {
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<WebProcessRecovery*>(data);
-    if (event == WEBKIT_LOAD_FINISHED) self->policy_.load_finished(PageLossPolicy::Clock::now());
+    if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) {
+      self->policy_.page_loaded(PageLossPolicy::Clock::now());
+    }
   }
 
   // A view that was not on the screen when its process ended gets its page

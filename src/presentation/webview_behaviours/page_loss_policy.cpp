@@ -2,11 +2,12 @@
 
 namespace talvenor::presentation {
 
-void PageLossPolicy::load_finished(Clock::time_point at) { last_load_ = at; }
+void PageLossPolicy::page_loaded(Clock::time_point at) { last_load_ = at; }
 
 PageLossPolicy::Answer PageLossPolicy::process_lost(Clock::time_point at) {
   // The count is forgotten only once a load after the last loss has stood
-  // for the quiet time: a reload that never finished proves nothing.
+  // for the quiet time: a reload that never got its document in proves
+  // nothing.
   const bool settled_since =
       last_load_ && (!last_loss_ || *last_load_ > *last_loss_) && at - *last_load_ >= quiet_time;
   if (settled_since) recent_losses_ = 0;

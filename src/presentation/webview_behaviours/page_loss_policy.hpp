@@ -11,7 +11,10 @@ namespace talvenor::presentation {
 // kill) gets its page back. The first loss is reloaded; a page that brings
 // its process down again soon after is left as it is, so that it cannot
 // loop: a second loss before the page has stayed up for `quiet_time` after
-// its last finished load is not reloaded. Giving up starts the count again.
+// its last load is not reloaded. Giving up starts the count again. A load
+// is the page's: its document committed, or its load finished, whichever
+// came last; a page whose load never finishes (an image its server never
+// sends) still stands once its document is in.
 class PageLossPolicy {
  public:
   using Clock = std::chrono::steady_clock;
@@ -19,8 +22,9 @@ class PageLossPolicy {
 
   enum class Answer { reload, leave };
 
-  // A load of the page finished (the first one included).
-  void load_finished(Clock::time_point at);
+  // The page's document committed, or its load finished (the first one
+  // included).
+  void page_loaded(Clock::time_point at);
   // The page's web process ended by itself at `at`.
   Answer process_lost(Clock::time_point at);
 

@@ -10,8 +10,9 @@ namespace {
 using Answer = PageLossPolicy::Answer;
 using std::chrono::seconds;
 
-// One step of a web view's life: a finished load or a lost process, at a
-// second after the start, and for a loss what the policy answers.
+// One step of a web view's life: a load (its document committed, or its
+// load finished) or a lost process, at a second after the start, and for a
+// loss what the policy answers.
 struct Step {
   bool loss;
   int at;
@@ -34,12 +35,14 @@ TEST(PageLossPolicy, ReloadsOnceAndLeavesAPageThatFailsAgainSoonAfter) {
        {load(0), loss(5, Answer::reload), load(6), loss(35, Answer::leave)}},
       {"a second loss 30 s after the reload's load is reloaded",
        {load(0), loss(5, Answer::reload), load(6), loss(36, Answer::reload)}},
-      {"a reload that never finished does not settle the count",
+      {"a reload whose document never came does not settle the count",
        {load(0), loss(5, Answer::reload), loss(100, Answer::leave)}},
       {"a load before the first loss does not settle the second",
        {load(0), loss(40, Answer::reload), loss(41, Answer::leave)}},
       {"giving up starts the count again",
        {load(0), loss(5, Answer::reload), load(6), loss(7, Answer::leave), load(8), loss(9, Answer::reload)}},
+      {"a page that stood 30 s after its document came is reloaded, its load finished or not",
+       {load(0), loss(40, Answer::reload), load(41), loss(76, Answer::reload)}},
       {"quiet loads in between each settle it",
        {load(0), loss(5, Answer::reload), load(6), loss(40, Answer::reload), load(41),
         loss(80, Answer::reload)}},
@@ -50,7 +53,7 @@ TEST(PageLossPolicy, ReloadsOnceAndLeavesAPageThatFailsAgainSoonAfter) {
     for (const auto& step : c.steps) {
       const auto at = start + seconds(step.at);
       if (!step.loss) {
-        policy.load_finished(at);
+        policy.page_loaded(at);
         continue;
       }
       EXPECT_EQ(policy.process_lost(at), step.answer) << c.name << ", at " << step.at << " s";
