@@ -266,6 +266,25 @@ class HungPage(unittest.TestCase):
                     self.assertEqual(again.wait_exit(timeout=5), 0)
 
 
+    def test_f10_opens_the_menu_bar_over_a_page_that_does_not_answer(self):
+        with session() as s:
+            window = s.shell.main_window()
+            Pages(s).wait_loads("main", 1)
+            self.assertTrue(s.run("hang"))
+            time.sleep(1.5)  # the page's script runs for ever from here
+            xdotool(s.display, "windowfocus", "--sync", str(window.id))
+            xdotool(s.display, "key", "--clearmodifiers", "F10")
+            # The page does not answer the key; the menu bar opens its first menu.
+            menu = wait_for(s.display.popups, what="the first menu to open")
+            xdotool(s.display, "key", "Escape")
+            wait_for(lambda: not s.display.popups(), what="the menu to close")
+            self.assertTrue(menu)
+            s.shell.process.send_signal(signal.SIGTERM)
+            self.assertEqual(s.shell.wait_exit(timeout=5), 0)
+            # Leaving the session checks that GTK had nothing to complain of
+            # (it warns when a menu opens with no event behind it).
+
+
 class LostNetworkProcess(unittest.TestCase):
     def test_calls_in_flight_are_answered_and_later_calls_too(self):
         with session() as s:

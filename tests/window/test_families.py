@@ -191,11 +191,11 @@ class Granted(unittest.TestCase):
             for number, (ask, corner) in enumerate(cases, start=1):
                 with self.subTest(ask=ask):
                     harness.xdotool(s.display, "mousemove", "--sync", str(left + 300), str(top + 200))
-                    before = {w.id for w in popups(s.display)}
+                    before = {w.id for w in s.display.popups()}
                     asked.append(ask)
                     harness.wait_for(lambda: len(reports(s.server, "popup")) == number, what="the pop-up call")
                     self.assertEqual(reports(s.server, "popup")[-1], {"value": None})
-                    shown = harness.wait_for(lambda: [w for w in popups(s.display) if w.id not in before],
+                    shown = harness.wait_for(lambda: [w for w in s.display.popups() if w.id not in before],
                                              what="the pop-up menu on screen")[0]
                     x, y, width, height = s.display.root_geometry(shown)
                     self.assertLessEqual(abs(x - corner[0]) + abs(y - corner[1]), 8, (x, y, corner))
@@ -227,22 +227,6 @@ class Granted(unittest.TestCase):
 def reports(server, name):
     with server.lock:
         return [json.loads(r["value"][0]) for r in server.reports if r.get("name") == [name]]
-
-
-def popups(display):
-    """Menus popped up: override-redirect windows on screen (GTK keeps a
-    1 × 1 one of its own off screen)."""
-    found = []
-    for window in display.x.screen().root.query_tree().children:
-        try:
-            attributes = window.get_attributes()
-            x, y, width, height = display.root_geometry(window)
-            if (attributes.override_redirect and attributes.map_state == harness.X.IsViewable
-                    and x >= 0 and y >= 0 and width > 1):
-                found.append(window)
-        except Exception:  # gone while we looked
-            pass
-    return found
 
 
 def clicks(server):

@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "gtk/glib/gobject_ptr.hpp"
 #include "gtk/menus/unresponsive_keys.hpp"
 
 namespace talvenor::gtk {
@@ -16,9 +17,15 @@ namespace {
 // A page that does not answer has its presses timed (see UnresponsiveKeys).
 gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   GtkWindow* window = GTK_WINDOW(widget);
+  auto* unanswered = static_cast<UnresponsiveKeys*>(data);
+  if (unanswered->replayed_for_menu(event)) {
+    // The shortcut may close the window: it stays until the handler is done.
+    const auto held = GObjectPtr<GtkWindow>::retain(window);
+    gtk_window_activate_key(window, event);
+    return GDK_EVENT_STOP;
+  }
   GtkWidget* focus = gtk_window_get_focus(window);
   if (!focus || !WEBKIT_IS_WEB_VIEW(focus)) return GDK_EVENT_PROPAGATE;
-  auto* unanswered = static_cast<UnresponsiveKeys*>(data);
 
   if (unanswered->menu_took_it_first(WEBKIT_WEB_VIEW(focus), event)) return GDK_EVENT_STOP;
   if (gtk_window_propagate_key_event(window, event)) {

@@ -17,6 +17,13 @@ constexpr const char* silent_key = "talvenor-page-silent";
 // Enough to recognise the presses handed back after a page wakes up.
 constexpr std::size_t remembered_keys = 16;
 
+// Keeps the last few stamps, oldest first.
+template <class Stamp>
+void remember(std::vector<Stamp>& stamps, const Stamp& stamp) {
+  if (stamps.size() == remembered_keys) stamps.erase(stamps.begin());
+  stamps.push_back(stamp);
+}
+
 bool silent(WebKitWebView* view) { return g_object_get_data(G_OBJECT(view), silent_key) != nullptr; }
 
 void set_silent(WebKitWebView* view, bool now) {
@@ -100,12 +107,20 @@ void UnresponsiveKeys::deadline_passed(std::uint64_t watch) {
   set_silent(node.mapped().view.get(), true);
   // Its timer is the one running now, and ends with it. The node, a local,
   // keeps the press until after the shortcut.
-  GdkEventKey& press = node.mapped().copy->key;
-  if (menu_had_.size() == remembered_keys) menu_had_.erase(menu_had_.begin());
-  menu_had_.push_back({press.time, press.keyval, press.hardware_keycode});
-  // The shortcut may close the window, and so end this: nothing after it.
-  const auto held = GObjectPtr<GtkWindow>::retain(window_);
-  gtk_window_activate_key(window_, &press);
+  const GdkEventKey& press = node.mapped().copy->key;
+  const KeyStamp stamp{press.time, press.keyval, press.hardware_keycode};
+  remember(menu_had_, stamp);
+  // Not run from this timer, where GTK has no event to hand what the
+  // shortcut opens: back through the event queue, to the menu.
+  remember(replays_, stamp);
+  gdk_event_put(reinterpret_cast<const GdkEvent*>(&press));
+}
+
+bool UnresponsiveKeys::replayed_for_menu(const GdkEventKey* event) {
+  const auto found = std::ranges::find(replays_, KeyStamp{event->time, event->keyval, event->hardware_keycode});
+  if (found == replays_.end()) return false;
+  replays_.erase(found);
+  return true;
 }
 
 bool UnresponsiveKeys::handed_back(const GdkEventKey* event) {

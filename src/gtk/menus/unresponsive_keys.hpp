@@ -45,6 +45,11 @@ class UnresponsiveKeys {
   // when the menu's shortcuts already had it while the page was silent, so
   // they must not have it again.
   bool handed_back(const GdkEventKey* event);
+  // A press whose page left it unanswered for too long, put back on the
+  // event queue for the menu's shortcuts: true when this is it, once. It
+  // goes through GTK's event handling again so that what the shortcut opens
+  // (the menu bar's first menu, for F10) has the press as its event.
+  bool replayed_for_menu(const GdkEventKey* event);
 
  private:
   // One press handed to a page and not yet answered.
@@ -66,12 +71,12 @@ class UnresponsiveKeys {
   explicit UnresponsiveKeys(GtkWindow* window);
   void answered(WebKitWebView* view, std::uint64_t watch);
   void deadline_passed(std::uint64_t watch);
-  void to_menu(GdkEventKey* event);
 
   GtkWindow* window_;  // owns this
   std::uint64_t next_watch_ = 0;
   std::map<std::uint64_t, Watch> watches_;
   std::vector<KeyStamp> menu_had_;  // the last few, oldest first
+  std::vector<KeyStamp> replays_;   // put back for the menu, not yet come round
   // Handed to the engine's answers, which may come after this is gone.
   std::shared_ptr<UnresponsiveKeys*> self_;
 };

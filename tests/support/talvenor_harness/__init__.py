@@ -127,6 +127,21 @@ class Display:
         manager) whose title is the given text."""
         return [window for window, text in self.titled_windows() if text == title]
 
+    def popups(self):
+        """Menus popped up: override-redirect windows on screen (GTK keeps a
+        1 × 1 one of its own off screen)."""
+        found = []
+        for window in self.x.screen().root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+                x, y, width, height = self.root_geometry(window)
+                if (attributes.override_redirect and attributes.map_state == X.IsViewable
+                        and x >= 0 and y >= 0 and width > 1):
+                    found.append(window)
+            except Exception:  # gone while we looked
+                pass
+        return found
+
     def title_of(self, window):
         name = window.get_full_property(self.x.intern_atom("_NET_WM_NAME"), X.AnyPropertyType)
         return name.value.decode() if name else window.get_wm_name()
