@@ -117,7 +117,8 @@ void UnresponsiveKeys::deadline_passed(std::uint64_t watch) {
 }
 
 bool UnresponsiveKeys::replayed_for_menu(const GdkEventKey* event) {
-  const auto found = std::ranges::find(replays_, KeyStamp{event->time, event->keyval, event->hardware_keycode});
+  const auto found =
+      std::ranges::find(replays_, KeyStamp{event->time, event->keyval, event->hardware_keycode});
   if (found == replays_.end()) return false;
   replays_.erase(found);
   return true;
