@@ -2,6 +2,7 @@
 
 #include <glib.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,10 +43,13 @@ EngineProcessKind kind_of(const std::filesystem::path& folder) {
   const std::string program = std::filesystem::read_symlink(folder / "exe", error).filename().string();
   if (program == "WebKitWebProcess") return EngineProcessKind::web;
   if (program == "WebKitNetworkProcess") return EngineProcessKind::network;
+  if (program == "bwrap") return EngineProcessKind::sandbox_wrapper;
   return EngineProcessKind::other;
 }
 
 }  // namespace
+
+void adopt_orphaned_engine_processes() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
 std::vector<EngineProcess> engine_processes() {
   // Every process's parent, then a walk down from this one.
@@ -97,7 +101,8 @@ void wait_for_engine_processes(std::chrono::milliseconds limit, std::chrono::mil
   const auto wrappers_limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   while (std::chrono::steady_clock::now() < wrappers_limit &&
          std::ranges::any_of(engine_processes(), [](const EngineProcess& process) {
-           return process.kind != EngineProcessKind::network;
+           return process.kind == EngineProcessKind::web ||
+                  process.kind == EngineProcessKind::sandbox_wrapper;
          })) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

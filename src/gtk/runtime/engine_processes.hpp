@@ -7,13 +7,19 @@
 
 namespace talvenor::gtk {
 
-// The web engine's helper processes, by what they run.
-enum class EngineProcessKind { web, network, other };
+// The web engine's helper processes, by what they run: a web process runs
+// under two of the sandbox's wrappers.
+enum class EngineProcessKind { web, network, sandbox_wrapper, other };
 
 struct EngineProcess {
   pid_t pid;
   EngineProcessKind kind;
 };
+
+// Makes this process the one its orphaned descendants go to: a web process
+// whose sandbox wrapper died still counts among the engine's processes, and
+// the exit still ends it.
+void adopt_orphaned_engine_processes();
 
 // The live processes below this one (children and theirs: a sandbox puts a
 // wrapper between the program and a web process), told apart by the program
