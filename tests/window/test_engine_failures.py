@@ -286,6 +286,28 @@ class HungPage(unittest.TestCase):
             self.assertEqual(s.shell.wait_exit(timeout=10), 0)
             self.assertIsNone(harness.program_of(web), "the stuck web process ended with the program")
 
+    def test_a_display_that_goes_away_ends_the_program_and_its_stuck_page(self):
+        with session() as s:
+            s.shell.main_window()
+            Pages(s).wait_loads("main", 1)
+            s.run("store", key="plan", value="logout")
+            self.assertTrue(s.run("hang"))
+            time.sleep(1.5)  # the page's script runs for ever from here
+            web = harness.engine_processes(s.shell.process.pid, WEB_PROCESS)
+            self.assertTrue(web)
+            # A logout takes the X server away under the program.
+            s.display.processes[0].kill()
+            self.assertEqual(s.shell.wait_exit(timeout=5), 0)
+            self.assertIn("the display went away", s.shell.stderr())
+            wait_for(lambda: not [pid for pid in web if harness.program_of(pid)], timeout=2,
+                     what="the web processes to end with the program")
+            # What the page stored was written: the next launch, on a new display, sees it.
+            with harness.Display() as display, Shell(s.binary, display, data_home=s.shell.home) as again:
+                Pages(s).wait_loads("main", 2)
+                self.assertEqual(s.run("stored", key="plan"), "logout")
+                again.process.send_signal(signal.SIGTERM)
+                self.assertEqual(again.wait_exit(timeout=5), 0)
+
     def test_f10_opens_the_menu_bar_over_a_page_that_does_not_answer(self):
         with session() as s:
             window = s.shell.main_window()

@@ -28,6 +28,7 @@
 #include "gtk/webviews/webview_automation.hpp"
 #include "gtk/webviews/webview_factory.hpp"
 #include "gtk/windows/window_factory.hpp"
+#include "gtk/x11/display_loss.hpp"
 #include "platform/task_queue.hpp"
 #include "platform/thread_rules.hpp"
 
@@ -254,6 +255,7 @@ std::expected<GtkNative, std::string> create_gtk_native(RuntimeSettings settings
   g_set_prgname(settings.application_id.c_str());
   if (!settings.identity.name.empty()) g_set_application_name(settings.identity.name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open a display");
+  end_with_the_x_display();
   gdk_set_program_class(settings.application_id.c_str());
   if (auto icon = pixbuf_from_rgba(settings.icon_rgba, static_cast<std::uint32_t>(settings.icon_width),
                                    static_cast<std::uint32_t>(settings.icon_height))) {
