@@ -38,13 +38,18 @@
 #include "bridge/transport/page_protocol.hpp"
 #include "commands/core_families.hpp"
 #include "commands/events/event_bus.hpp"
+#include "gtk/glib/glib_ptr.hpp"
 #include "gtk/glib/gobject_ptr.hpp"
+#include "gtk/glib/toolkit_ptrs.hpp"
 #include "platform/stage_trace.hpp"
 #include "support/test_family.hpp"
 
 namespace {
 
+using talvenor::gtk::GBytesPtr;
+using talvenor::gtk::GCharPtr;
 using talvenor::gtk::GObjectPtr;
+using talvenor::gtk::WebKitUserScriptPtr;
 using talvenor::platform::stage_trace::mark;
 using talvenor::platform::stage_trace::Stage;
 
@@ -53,31 +58,29 @@ constexpr std::string_view floor_invoke_key = "floor-floor-floor-floor-floor-flo
 
 struct Floor {
   WebKitWebView* view = nullptr;
-  std::map<std::uint32_t, GBytes*> payloads;  // owned references
+  std::map<std::uint32_t, GBytesPtr> payloads;
   std::uint32_t next_payload = 0;
   std::map<std::string, std::vector<std::uint32_t>> listeners;  // ids by event name
   std::uint32_t next_listener = 0;
   std::uint64_t documents = 0;
 };
 
-GBytes* read_body(WebKitURISchemeRequest* request) {
+GBytesPtr read_body(WebKitURISchemeRequest* request) {
   auto stream = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
-  if (!stream) return g_bytes_new(nullptr, 0);
+  if (!stream) return GBytesPtr(g_bytes_new(nullptr, 0));
   auto sink = GObjectPtr<GOutputStream>::adopt(g_memory_output_stream_new_resizable());
   g_output_stream_splice(sink.get(), stream.get(),
                          static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
                                                                G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
                          nullptr, nullptr);
-  return g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(sink.get()));
+  return GBytesPtr(g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(sink.get())));
 }
 
-// Takes the body's reference.
 void answer(WebKitURISchemeRequest* request, std::string_view outcome, const char* content_type,
-            GBytes* body) {
+            GBytesPtr body) {
   mark(Stage::finish_begun);
-  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body));
-  const auto size = static_cast<gint64>(g_bytes_get_size(body));
-  g_bytes_unref(body);
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body.get()));
+  const auto size = static_cast<gint64>(g_bytes_get_size(body.get()));
   auto reply = GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), size));
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", content_type);
@@ -90,7 +93,7 @@ void answer(WebKitURISchemeRequest* request, std::string_view outcome, const cha
 }
 
 void answer_json(WebKitURISchemeRequest* request, std::string_view outcome, const std::string& json) {
-  answer(request, outcome, "application/json", g_bytes_new(json.data(), json.size()));
+  answer(request, outcome, "application/json", GBytesPtr(g_bytes_new(json.data(), json.size())));
 }
 
 // In the bridge's own script world, as the shell hands its answers over.
@@ -102,23 +105,16 @@ void evaluate(Floor& floor, const std::string& given) {
 }
 
 // Hands the message's bytes to GLib where they are, as the shell does.
-GBytes* bytes_of(talvenor::bridge::ReplyBody message) {
-  if (message.is_raw()) {
-    auto* bytes = new std::vector<std::uint8_t>(std::move(message).take_bytes());
-    return g_bytes_new_with_free_func(
-        bytes->data(), bytes->size(),
-        [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); }, bytes);
-  }
-  auto* text = new std::string(std::move(message).take_json_text());
-  return g_bytes_new_with_free_func(
-      text->data(), text->size(), [](gpointer owned) { delete static_cast<std::string*>(owned); }, text);
+GBytesPtr bytes_of(talvenor::bridge::ReplyBody message) {
+  if (message.is_raw()) return talvenor::gtk::bytes_taking(std::move(message).take_bytes());
+  const std::string text = std::move(message).take_json_text();
+  return talvenor::gtk::bytes_taking({text.begin(), text.end()});
 }
 
-void stream(Floor& floor, WebKitURISchemeRequest* request, GBytes* body) {
+void stream(Floor& floor, WebKitURISchemeRequest* request, const GBytesPtr& body) {
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
+  const auto* data = static_cast<const char*>(g_bytes_get_data(body.get(), &size));
   const auto args = nlohmann::json::parse(data, data + size, nullptr, false);
-  g_bytes_unref(body);
   const std::string channel = args.value("channel", std::string());
   const auto callback =
       static_cast<talvenor::bridge::CallbackId>(std::stoul(channel.substr(channel.find(':') + 1)));
@@ -134,11 +130,10 @@ void stream(Floor& floor, WebKitURISchemeRequest* request, GBytes* body) {
   answer_json(request, "ok", "null");
 }
 
-nlohmann::json json_body(GBytes* body) {
+nlohmann::json json_body(const GBytesPtr& body) {
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(body, &size));
+  const auto* data = static_cast<const char*>(g_bytes_get_data(body.get(), &size));
   auto parsed = nlohmann::json::parse(data, data + size, nullptr, false);
-  g_bytes_unref(body);
   return parsed.is_object() ? parsed : nlohmann::json::object();
 }
 
@@ -153,7 +148,8 @@ bool evaluate_event_script(Floor& floor, std::string_view name, talvenor::bridge
   return true;
 }
 
-void event_command(Floor& floor, WebKitURISchemeRequest* request, std::string_view command, GBytes* body) {
+void event_command(Floor& floor, WebKitURISchemeRequest* request, std::string_view command,
+                   const GBytesPtr& body) {
   using talvenor::bridge::protocol::delivery_function_global;
   using talvenor::bridge::protocol::listeners_object_global;
   const auto args = json_body(body);
@@ -214,27 +210,26 @@ void fetch(Floor& floor, WebKitURISchemeRequest* request) {
     answer_json(request, "error", "\"data not found\"");
     return;
   }
-  GBytes* payload = found->second;
+  GBytesPtr payload = std::move(found->second);
   floor.payloads.erase(found);
-  answer(request, "ok", "application/octet-stream", payload);
+  answer(request, "ok", "application/octet-stream", std::move(payload));
 }
 
 void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   auto& floor = *static_cast<Floor*>(data);
   mark(Stage::scheme_arrived);
   const std::string_view path = webkit_uri_scheme_request_get_path(request);
-  gchar* unescaped =
-      g_uri_unescape_string(std::string(path.substr(path.starts_with('/') ? 1 : 0)).c_str(), nullptr);
-  const std::string command = unescaped ? unescaped : "";
-  g_free(unescaped);
-  GBytes* body = read_body(request);
+  const GCharPtr unescaped(
+      g_uri_unescape_string(std::string(path.substr(path.starts_with('/') ? 1 : 0)).c_str(), nullptr));
+  const std::string command = unescaped ? unescaped.get() : "";
+  GBytesPtr body = read_body(request);
   mark(Stage::request_read);
   mark(Stage::routing, command);
 
   if (command == "plugin:test|echo" || command == "plugin:test|echo_task") {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
     const char* type = headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
-    answer(request, "ok", type ? type : "application/octet-stream", body);
+    answer(request, "ok", type ? type : "application/octet-stream", std::move(body));
     return;
   }
   if (command == "plugin:test|stream") {
@@ -246,7 +241,6 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
     event_command(floor, request, std::string_view(command).substr(event_prefix.size()), body);
     return;
   }
-  g_bytes_unref(body);
   if (command == talvenor::bridge::protocol::channel_fetch_command) {
     fetch(floor, request);
     return;
@@ -306,15 +300,14 @@ int main(int argc, char** argv) {
   const std::string bridge_world(talvenor::bridge::protocol::script_world);
   for (const auto& source : scripts) {
     const std::string strict = std::string(talvenor::bridge::protocol::script_world_prologue) + source.source;
-    WebKitUserScript* script =
+    const WebKitUserScriptPtr script(
         source.world == talvenor::platform::ScriptWorld::bridge
             ? webkit_user_script_new_for_world(strict.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                                                bridge_world.c_str(), nullptr, nullptr)
             : webkit_user_script_new(source.source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager.get(), script);
-    webkit_user_script_unref(script);
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager.get(), script.get());
   }
 
   // The bridge's world finds its message handler there, as in the shell; the
@@ -342,6 +335,5 @@ int main(int argc, char** argv) {
   gtk_widget_show_all(window);
   webkit_web_view_load_uri(floor.view, url);
   gtk_main();
-  for (auto& [id, bytes] : floor.payloads) g_bytes_unref(bytes);
   return 0;
 }
