@@ -44,18 +44,4 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-std::string utf8_lossy(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  url::append_utf8_sanitized(out, text);
-  return out;
-}
-
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  url::append_percent_decoded(out, text);
-  return out;
-}
-
 }  // namespace talvenor::bridge

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace talvenor::bridge {
@@ -13,12 +12,5 @@ namespace talvenor::bridge {
 std::optional<char32_t> next_utf8_character(std::string_view text, std::size_t& pos);
 
 bool is_valid_utf8(std::string_view text);
-
-// The text with each maximal invalid subpart replaced by U+FFFD.
-std::string utf8_lossy(std::string_view text);
-
-// The text with "%XY" (two hexadecimal digits) decoded to its byte; any other
-// "%" stays as it is.
-std::string percent_decode(std::string_view text);
 
 }  // namespace talvenor::bridge

@@ -6,10 +6,10 @@
 
 #include "bridge/json/json_reader.hpp"
 #include "bridge/text/unsigned_decimal.hpp"
-#include "bridge/text/utf8.hpp"
 #include "bridge/transport/header_values.hpp"
 #include "bridge/transport/media_type.hpp"
 #include "bridge/transport/page_protocol.hpp"
+#include "url/percent_encoding.hpp"
 
 namespace talvenor::bridge {
 namespace {
@@ -21,7 +21,12 @@ std::string command_of(const std::string& uri) {
   if (!url) return {};
   std::string_view path = url->path();
   if (path.starts_with('/')) path.remove_prefix(1);
-  return utf8_lossy(percent_decode(path));
+  std::string decoded;
+  url::append_percent_decoded(decoded, path);
+  std::string command;
+  command.reserve(decoded.size());
+  url::append_utf8_sanitized(command, decoded);
+  return command;
 }
 
 struct IdTexts {
