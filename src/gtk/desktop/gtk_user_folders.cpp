@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "gtk/webviews/web_process_cache.hpp"
+#include "gtk/webviews/web_contexts/web_process_cache.hpp"
 
 namespace talvenor::gtk {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "gtk/glib/gobject_ptr.hpp"
 #include "gtk/glib/signal_connection.hpp"
-#include "gtk/webviews/web_contexts.hpp"
+#include "gtk/webviews/web_contexts/web_contexts.hpp"
 #include "platform/profile_claim.hpp"
 #include "platform/profile_lock.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gtk/webviews/web_contexts.hpp"
+#include "gtk/webviews/web_contexts/web_contexts.hpp"
 
 namespace talvenor::gtk {
 

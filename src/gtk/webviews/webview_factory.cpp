@@ -5,16 +5,16 @@
 #include "bridge/transport/page_protocol.hpp"
 #include "gtk/glib/main_loop_tasks.hpp"
 #include "gtk/glib/toolkit_ptrs.hpp"
-#include "gtk/webviews/document_commits.hpp"
 #include "gtk/webviews/engine_settings.hpp"
 #include "gtk/webviews/file_drops.hpp"
+#include "gtk/webviews/ipc/document_commits.hpp"
+#include "gtk/webviews/ipc/scheme_registration.hpp"
 #include "gtk/webviews/mouse_buttons.hpp"
 #include "gtk/webviews/navigation_policy.hpp"
+#include "gtk/webviews/page_recovery.hpp"
 #include "gtk/webviews/permission_answers.hpp"
-#include "gtk/webviews/scheme_registration.hpp"
 #include "gtk/webviews/script_dialogs.hpp"
 #include "gtk/webviews/title_reports.hpp"
-#include "gtk/webviews/web_process_recovery.hpp"
 
 namespace talvenor::gtk {
 namespace {

@@ -13,8 +13,8 @@
 #include "gtk/glib/gobject_ptr.hpp"
 #include "gtk/glib/signal_connection.hpp"
 #include "gtk/webviews/gtk_native_webview.hpp"
-#include "gtk/webviews/script_messages.hpp"
-#include "gtk/webviews/web_contexts.hpp"
+#include "gtk/webviews/ipc/script_messages.hpp"
+#include "gtk/webviews/web_contexts/web_contexts.hpp"
 #include "gtk/webviews/webview_automation.hpp"
 #include "platform/shell_runtime.hpp"
 

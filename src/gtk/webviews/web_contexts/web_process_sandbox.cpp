@@ -1,4 +1,4 @@
-#include "gtk/webviews/web_process_sandbox.hpp"
+#include "gtk/webviews/web_contexts/web_process_sandbox.hpp"
 
 #include <glib/gstdio.h>
 #include <sys/stat.h>

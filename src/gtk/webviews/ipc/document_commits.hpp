@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "gtk/webviews/script_message_origin.hpp"
+#include "gtk/webviews/ipc/committed_documents.hpp"
 #include "platform/document_generation.hpp"
 
 namespace talvenor::gtk {

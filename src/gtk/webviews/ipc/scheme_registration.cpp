@@ -1,4 +1,4 @@
-#include "gtk/webviews/scheme_registration.hpp"
+#include "gtk/webviews/ipc/scheme_registration.hpp"
 
 #include <map>
 #include <memory>
@@ -6,8 +6,9 @@
 
 #include "gtk/glib/glib_ptr.hpp"
 #include "gtk/glib/object_data.hpp"
-#include "gtk/webviews/document_commits.hpp"
-#include "gtk/webviews/scheme_request.hpp"
+#include "gtk/webviews/ipc/document_commits.hpp"
+#include "gtk/webviews/ipc/scheme_request.hpp"
+#include "gtk/webviews/ipc/scheme_request_origin.hpp"
 
 namespace talvenor::gtk {
 namespace {

@@ -1,4 +1,4 @@
-#include "gtk/webviews/web_process_cache.hpp"
+#include "gtk/webviews/web_contexts/web_process_cache.hpp"
 
 #include <glib.h>
 

@@ -1,10 +1,11 @@
-#include "gtk/webviews/script_messages.hpp"
+#include "gtk/webviews/ipc/script_messages.hpp"
 
 #include <string>
 #include <utility>
 
 #include "bridge/transport/page_protocol.hpp"
-#include "gtk/webviews/document_commits.hpp"
+#include "gtk/webviews/ipc/document_commits.hpp"
+#include "gtk/webviews/ipc/script_message_origin.hpp"
 
 namespace talvenor::gtk {
 

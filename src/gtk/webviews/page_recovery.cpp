@@ -1,4 +1,4 @@
-#include "gtk/webviews/web_process_recovery.hpp"
+#include "gtk/webviews/page_recovery.hpp"
 
 #include <gtk/gtk.h>
 
@@ -21,23 +21,23 @@ const char* cause_of(WebKitWebProcessTerminationReason reason) {
   return reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "went over its memory limit" : "crashed";
 }
 
-class WebProcessRecovery {
+class PageRecovery {
  public:
-  WebProcessRecovery(WebKitWebView* view, std::string label) : view_(view), label_(std::move(label)) {
+  PageRecovery(WebKitWebView* view, std::string label) : view_(view), label_(std::move(label)) {
     signals_.connect(view_, "web-process-terminated", on_terminated, this);
     signals_.connect(view_, "load-changed", on_load_changed, this);
     signals_.connect(view_, "map", on_map, this);
   }
-  WebProcessRecovery(const WebProcessRecovery&) = delete;
-  WebProcessRecovery& operator=(const WebProcessRecovery&) = delete;
+  PageRecovery(const PageRecovery&) = delete;
+  PageRecovery& operator=(const PageRecovery&) = delete;
 
-  ~WebProcessRecovery() {
+  ~PageRecovery() {
     if (reload_source_) g_source_remove(reload_source_);
   }
 
  private:
   static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
-    auto* self = static_cast<WebProcessRecovery*>(data);
+    auto* self = static_cast<PageRecovery*>(data);
     // The program ended it itself (a closing view): nothing to bring back.
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     if (self->policy_.process_lost(PageLossPolicy::Clock::now()) == PageLossPolicy::Answer::leave) {
@@ -52,7 +52,7 @@ class WebProcessRecovery {
   }
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    auto* self = static_cast<WebProcessRecovery*>(data);
+    auto* self = static_cast<PageRecovery*>(data);
     if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) {
       self->policy_.page_loaded(PageLossPolicy::Clock::now());
     }
@@ -61,7 +61,7 @@ class WebProcessRecovery {
   // A view that was not on the screen when its process ended gets its page
   // back when it is shown, as a hidden page costs nothing until then.
   static void on_map(GtkWidget*, gpointer data) {
-    auto* self = static_cast<WebProcessRecovery*>(data);
+    auto* self = static_cast<PageRecovery*>(data);
     if (self->reload_wanted_) self->reload_soon();
   }
 
@@ -70,7 +70,7 @@ class WebProcessRecovery {
     if (reload_source_) return;
     reload_source_ = g_idle_add(
         [](gpointer data) -> gboolean {
-          auto* self = static_cast<WebProcessRecovery*>(data);
+          auto* self = static_cast<PageRecovery*>(data);
           self->reload_source_ = 0;
           self->reload_wanted_ = false;
           self->reload();
@@ -104,7 +104,7 @@ class WebProcessRecovery {
 
 void attach_page_recovery(WebKitWebView* view, std::string label) {
   // The view owns it from here on, until it is destroyed.
-  keep_until_destroyed(view, recovery_key, std::make_unique<WebProcessRecovery>(view, std::move(label)));
+  keep_until_destroyed(view, recovery_key, std::make_unique<PageRecovery>(view, std::move(label)));
 }
 
 }  // namespace talvenor::gtk

@@ -1,4 +1,4 @@
-#include "gtk/webviews/scheme_request.hpp"
+#include "gtk/webviews/ipc/scheme_request.hpp"
 
 #include <libsoup/soup.h>
 
@@ -36,11 +36,11 @@ std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
 }
 
 // How long the engine's callback waits for an answer from a command thread
-// before leaving it to the main-thread queue. A quick command's answer comes
-// within some 10 us; finishing the request in the callback then saves the
-// main loop's wake-up for it. The wait ends at once when anything is posted
-// to the main thread (the command may need it: window and web view commands
-// answer from there) or when no answer can come.
+// (a command that runs as a task) before leaving it to the main-thread
+// queue. A quick task's answer comes within some 10 us once its thread is
+// awake; finishing the request in the callback then saves the main loop's
+// wake-up for it. The wait ends at once when anything is posted to the main
+// thread (the task may need it) or when no answer can come.
 constexpr platform::AnswerHandoff::Wait answer_wait{.budget = std::chrono::microseconds(100),
                                                     .spin = std::chrono::microseconds(40)};
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "gtk/webviews/web_contexts.hpp"
+#include "gtk/webviews/web_contexts/web_contexts.hpp"
 #include "platform/shell_runtime.hpp"
 
 namespace talvenor::gtk {

@@ -1,10 +1,10 @@
-#include "gtk/webviews/web_contexts.hpp"
+#include "gtk/webviews/web_contexts/web_contexts.hpp"
 
 #include <filesystem>
 #include <system_error>
 
 #include "gtk/glib/glib_ptr.hpp"
-#include "gtk/webviews/web_process_cache.hpp"
+#include "gtk/webviews/web_contexts/web_process_cache.hpp"
 
 namespace talvenor::gtk {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gtk/glib/gobject_ptr.hpp"
-#include "gtk/webviews/web_process_sandbox.hpp"
+#include "gtk/webviews/web_contexts/web_process_sandbox.hpp"
 #include "platform/data_stores.hpp"
 #include "platform/shell_runtime.hpp"
 

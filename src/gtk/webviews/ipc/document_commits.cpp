@@ -1,4 +1,4 @@
-#include "gtk/webviews/document_commits.hpp"
+#include "gtk/webviews/ipc/document_commits.hpp"
 
 #include <memory>
 #include <utility>
