@@ -26,9 +26,9 @@ using CommandResult = std::expected<nlohmann::ordered_json, std::string>;
 // Gives the result to the page through the call's sink.
 void answer(bridge::ReplySink& sink, const CommandResult& result);
 
-// What a command hands back on its command thread: its answer, or the part
-// that answers later, given the call's sink (a task on the main thread, say),
-// so that the command thread need not wait for it.
+// What a command hands back where it ran: its answer, or the part that
+// answers later, given the call's sink (a task on the main thread, say), so
+// that a command thread need not wait for it.
 class CommandOutcome {
  public:
   using Later = std::move_only_function<void(bridge::ReplySink sink)>;

@@ -29,7 +29,7 @@ class MainThreadReply {
 };
 
 // Runs fn(const std::shared_ptr<MainThreadReply>&) on the main thread (at once
-// when already there); fn answers the call through it, then or later. The
+// when already there); fn answers the call through it, then or later. A
 // command thread hands the call on and does not wait, so fn must own what it
 // uses.
 template <class Fn>

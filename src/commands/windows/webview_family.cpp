@@ -47,9 +47,9 @@ class WebViewTarget {
     return Failure(std::string(webview_not_found_text));
   }
 
-  // Runs fn(NativeWebView&) -> CommandResult on the main thread, which
-  // answers the call with its result. fn must own what it uses: the command
-  // thread does not wait for it.
+  // Runs fn(NativeWebView&) -> CommandResult on the main thread (at once when
+  // the command runs there), which answers the call with its result. fn must
+  // own what it uses: a command thread does not wait for it.
   template <class Fn>
   CommandOutcome on_webview(Fn fn) const {
     auto record = webview();

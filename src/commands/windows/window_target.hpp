@@ -52,9 +52,9 @@ class WindowTarget {
   // is the calling web view's window.
   std::expected<platform::WindowId, std::string> window(std::string_view key = "label") const;
 
-  // Runs fn(NativeWindow&) -> CommandResult on the main thread, which answers
-  // the call with its result. fn must own what it uses: the command thread
-  // does not wait for it.
+  // Runs fn(NativeWindow&) -> CommandResult on the main thread (at once when
+  // the command runs there), which answers the call with its result. fn must
+  // own what it uses: a command thread does not wait for it.
   template <class Fn>
   CommandOutcome on_window(Fn fn) const {
     auto id = window();
