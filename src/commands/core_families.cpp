@@ -4,7 +4,7 @@
 #include "commands/events/event_family.hpp"
 #include "commands/images/image_family.hpp"
 #include "commands/resources/resources_family.hpp"
-#include "commands/windows/webview_family.hpp"
+#include "commands/webviews/webview_family.hpp"
 #include "commands/windows/window_family.hpp"
 
 namespace talvenor::commands {

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "gtk/glib/toolkit_ptrs.hpp"
-#include "presentation/webview_behaviours/webview_settings.hpp"
+#include "presentation/webview_behaviours/engine_settings.hpp"
 
 namespace talvenor::gtk {
 namespace {

@@ -10,7 +10,7 @@
 #include "bridge/access/access_authority.hpp"
 #include "bridge/routing/command_router.hpp"
 #include "commands/core_families.hpp"
-#include "commands/windows/webview_family.hpp"
+#include "commands/webviews/webview_family.hpp"
 #include "commands/windows/window_family.hpp"
 #include "presentation/menu_commands/menu_family.hpp"
 #include "support/fake_runtime.hpp"

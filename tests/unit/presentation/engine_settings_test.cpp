@@ -1,4 +1,4 @@
-#include "presentation/webview_behaviours/webview_settings.hpp"
+#include "presentation/webview_behaviours/engine_settings.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "commands/windows/webview_family.hpp"
+#include "commands/webviews/webview_family.hpp"
 
 #include <memory>
 #include <utility>
