@@ -9,8 +9,9 @@
 // writes the listener there, emit calls that world's delivery function), and
 // every other command is refused.
 //
-// The engine runs as the shell runs it: each web process in its sandbox, so
-// that the comparison is of the shell's own part. --no-sandbox leaves the
+// The engine runs as the shell runs it: each web process in its sandbox,
+// with a store that keeps what pages write, so that the comparison is of the
+// shell's own part. --no-sandbox leaves the
 // sandbox off, for a measure of what the sandbox itself costs.
 //
 // Usage: talvenor_bridge_floor [--no-sandbox] URL
@@ -281,9 +282,18 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   Floor floor;
 
-  auto data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+  // A store that keeps what pages write, in the home the harness gives each
+  // run, as the shell keeps its profile.
+  const GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), "talvenor-floor", nullptr));
+  const GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), "talvenor-floor", nullptr));
+  g_mkdir_with_parents(data_dir.get(), 0700);
+  auto data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
   auto context =
       GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+  const GCharPtr cookies(g_build_filename(data_dir.get(), "cookies.sqlite", nullptr));
+  webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context.get()),
+                                               cookies.get(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   // Before the first web view, as the engine requires.
   webkit_web_context_set_sandbox_enabled(context.get(), sandboxed ? TRUE : FALSE);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());

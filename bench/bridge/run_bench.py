@@ -96,7 +96,7 @@ def main():
             "<body>", f"<body><script>window.benchSizes = {json.dumps(SMOKE_SIZES)};</script>", 1)
 
     sizes = {"warm_up": SMOKE_SIZES["WARM_UP_CALLS"], "sequential": SMOKE_SIZES["SEQUENTIAL_CALLS"]} \
-        if options.smoke else {"warm_up": 200, "sequential": 2000}
+        if options.smoke else {"warm_up": 200, "sequential": 8000}
     # The floor runs the engine as the shell does, sandbox included; the
     # unsandboxed floor only measures the sandbox.
     programs = [("floor", options.floor, []), ("shell", options.shell, None)]

@@ -31,7 +31,7 @@ struct Entry {
 };
 
 // Enough for a whole benchmark run; older marks are overwritten past that.
-constexpr std::size_t capacity = std::size_t{1} << 19;
+constexpr std::size_t capacity = std::size_t{1} << 21;
 
 struct Ring {
   std::array<Entry, capacity> entries;
