@@ -55,6 +55,24 @@ bridge::ReplyBody message_of_size(std::uint32_t size, bool raw, std::uint32_t in
   return bridge::ReplyBody::json(std::move(text));
 }
 
+namespace {
+
+struct StreamArgs {
+  bridge::ChannelId channel;
+  std::uint32_t count = 0;
+  std::uint32_t size = 0;
+  bool raw = false;
+  // A pause before each message, for a stream still going when its page leaves.
+  std::uint32_t pause_ms = 0;
+  static constexpr auto fields = std::tuple{
+      bridge::required("channel", &StreamArgs::channel),  bridge::required("count", &StreamArgs::count),
+      bridge::required("size", &StreamArgs::size),        bridge::optional("raw", &StreamArgs::raw),
+      bridge::optional("pauseMs", &StreamArgs::pause_ms),
+  };
+};
+
+}  // namespace
+
 bool TestFamily::handle(std::string_view command, bridge::Invocation& invocation) {
   // Brief, as the window, web view and event commands are: answered where
   // the call is dispatched.
@@ -81,27 +99,17 @@ bool TestFamily::handle(std::string_view command, bridge::Invocation& invocation
   }
   if (command != "stream") return false;
   spawner_->spawn([this, invocation = std::move(invocation)]() mutable {
-    const bridge::ArgumentDecoder args("stream", invocation.body);
-    auto channel_id = args.required<bridge::ChannelId>("channel");
-    auto count = args.required<std::uint32_t>("count");
-    auto size = args.required<std::uint32_t>("size");
-    auto raw = args.optional<bool>("raw");
-    // A pause before each message, for a stream still going when its page leaves.
-    auto pause_ms = args.optional<std::uint32_t>("pauseMs");
-    for (const std::string* error : {channel_id ? nullptr : &channel_id.error(),
-                                     count ? nullptr : &count.error(), size ? nullptr : &size.error(),
-                                     raw ? nullptr : &raw.error(), pause_ms ? nullptr : &pause_ms.error()}) {
-      if (error != nullptr) {
-        invocation.sink.fail(*error);
-        return;
-      }
+    auto args = bridge::ArgumentDecoder("stream", invocation.body).read<StreamArgs>();
+    if (!args) {
+      invocation.sink.fail(args.error());
+      return;
     }
     {
-      const bridge::Channel channel(*channel_id, invocation.webview_label, invocation.webview,
+      const bridge::Channel channel(args->channel, invocation.webview_label, invocation.webview,
                                     invocation.document, *webviews_, *payloads_);
-      for (std::uint32_t i = 0; i < *count; ++i) {
-        if (pause_ms->value_or(0) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(**pause_ms));
-        if (auto sent = channel.send(message_of_size(*size, raw->value_or(false), i)); !sent) {
+      for (std::uint32_t i = 0; i < args->count; ++i) {
+        if (args->pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(args->pause_ms));
+        if (auto sent = channel.send(message_of_size(args->size, args->raw, i)); !sent) {
           invocation.sink.fail(sent.error());
           return;
         }

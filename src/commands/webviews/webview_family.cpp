@@ -29,21 +29,14 @@ class WebViewTarget {
   std::expected<Args, std::string> read() const {
     return window_.read<Args>();
   }
-  template <class T>
-  std::expected<T, std::string> required(std::string_view key) const {
-    return window_.required<T>(key);
-  }
-  template <class T>
-  std::expected<std::optional<T>, std::string> optional(std::string_view key) const {
-    return window_.optional<T>(key);
-  }
 
   // The web view named by "label"; missing, null or empty is the caller.
   std::expected<WebViewRecord, std::string> webview() const {
-    auto label = optional<std::string>("label");
-    if (!label) return Failure(label.error());
-    const std::string& name = label->has_value() && !(*label)->empty() ? **label : invocation().webview_label;
-    if (auto found = services().registry.webview(name)) return std::move(*found);
+    auto args = read<LabelArgs>();
+    if (!args) return Failure(args.error());
+    if (auto found = services().registry.webview(args->or_own(invocation().webview_label))) {
+      return std::move(*found);
+    }
     return Failure(std::string(webview_not_found_text));
   }
 

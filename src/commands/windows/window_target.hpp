@@ -25,6 +25,16 @@ CommandResult runtime_outcome(const std::expected<void, std::string>& done);
 CommandResult create_from_options(const bridge::Invocation& call,
                                   const std::function<Creation(const nlohmann::json& options)>& create);
 
+// The "label" argument of a window or web view command: the window or web
+// view it addresses; missing, null or empty is the caller's own.
+struct LabelArgs {
+  std::optional<std::string> label;
+  static constexpr auto fields = std::tuple{bridge::optional("label", &LabelArgs::label)};
+
+  // The label, or `own` when the call names none.
+  const std::string& or_own(const std::string& own) const { return label && !label->empty() ? *label : own; }
+};
+
 // One window command's call: its arguments and the window it addresses.
 class WindowTarget {
  public:
@@ -39,18 +49,10 @@ class WindowTarget {
   std::expected<Args, std::string> read() const {
     return bridge::ArgumentDecoder(call_.command, call_.body).read<Args>();
   }
-  template <class T>
-  std::expected<T, std::string> required(std::string_view key) const {
-    return bridge::ArgumentDecoder(call_.command, call_.body).required<T>(key);
-  }
-  template <class T>
-  std::expected<std::optional<T>, std::string> optional(std::string_view key) const {
-    return bridge::ArgumentDecoder(call_.command, call_.body).optional<T>(key);
-  }
 
-  // The window named by the argument `key` ("label"); missing, null or empty
-  // is the calling web view's window.
-  std::expected<platform::WindowId, std::string> window(std::string_view key = "label") const;
+  // The window named by the argument "label"; missing, null or empty is the
+  // calling web view's window.
+  std::expected<platform::WindowId, std::string> window() const;
 
   // Runs fn(NativeWindow&) -> CommandResult on the main thread (at once when
   // the command runs there), which answers the call with its result. fn must
