@@ -1,5 +1,6 @@
 // Fuzz entry point for the reading of calls posted through the message
-// channel, and for the turning of reply JSON into script expressions.
+// channel (the record and its head), and for the turning of reply JSON into
+// script expressions.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } else if (record.error().empty()) {
     __builtin_trap();
+  }
+  // A record read whole has the head read alone, to the letter: the router
+  // admits by the head and goes on with the record.
+  if (record) {
+    const auto head = talvenor::bridge::read_fallback_head(text);
+    if (!head || head->cmd != record->cmd || head->invoke_key != record->invoke_key ||
+        head->callback != record->callback || head->error != record->error) {
+      __builtin_trap();
+    }
   }
 
   // A script expression never holds a raw line break inside the parse form's

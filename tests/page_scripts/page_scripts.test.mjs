@@ -465,7 +465,9 @@ describe('fallback to the message channel', () => {
       assert.ok(seen.warnings[0][1].message.length > 0);
       assert.equal(seen.posted.length, 1);
       const record = JSON.parse(seen.posted[0]);
-      assert.deepEqual(Object.keys(record), ['cmd', 'callback', 'error', 'options', 'payload', '__VARLO_INVOKE_KEY__']);
+      // The key and the call's head first: the shell checks them before it
+      // reads the rest of a record, which may be large.
+      assert.deepEqual(Object.keys(record), ['__VARLO_INVOKE_KEY__', 'cmd', 'callback', 'error', 'options', 'payload']);
       assert.deepEqual(record, {
         cmd: 'plugin:x|first',
         callback: 1000,

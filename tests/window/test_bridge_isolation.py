@@ -15,7 +15,11 @@ and what the page server receives.
   messages, and fetches none of its stored messages.
 - A page whose getters and listeners the engine runs with the bridge's own
   world below them on the stack never gets a function of that world as their
-  `caller`, so it never runs code there."""
+  `caller`, so it never runs code there.
+- A frame of another origin, with no key and no grant, that sends calls with
+  huge bodies stalls none of the own page's calls and swells the program by
+  little more than the bodies themselves: nothing it sends is read into a
+  value."""
 
 import json
 import os
@@ -501,6 +505,55 @@ class BridgeWorldReach(unittest.TestCase):
             with run.server.lock:
                 received = [json.dumps(r) for r in run.server.reports] + [json.dumps(r) for r in run.server.requests]
             self.assertFalse([text for text in received if run.key in text], "the server received the key")
+
+
+# 32 MiB of empty arrays, four times: read into a value, each would take the
+# program some 900 MiB and a second of its main thread. A call with the wrong
+# key is never answered, so the engine keeps each body until the frame goes:
+# 128 MiB in all.
+HUGE_BODIES = r"""<script>
+(async () => {
+  const body = '[' + '[],'.repeat(32 * 1024 * 1024 / 3 - 1) + '[]]';
+  await report('frame ready', body.length);
+  for (let i = 0; i < 4; i++) {
+    await sleep(500);
+    fetch('ipc://localhost/' + encodeURIComponent('plugin:window|set_title'), {method: 'POST', body, headers: {
+      'Content-Type': 'application/json', 'Varlo-Callback': '1', 'Varlo-Error': '2',
+      'Varlo-Invoke-Key': 'not-the-key'}}).catch(() => {});
+  }
+  await sleep(1000);
+  report('frame sent', body.length);
+})();
+</script>"""
+
+STEADY_CALLS = f"""<iframe src="{FOREIGN}/frame"></iframe><script>
+(async () => {{
+  const invoke = window.__VARLO_INTERNALS__.invoke;
+  let worst = 0;
+  for (let i = 0; i < 60; i++) {{
+    const started = performance.now();
+    await invoke('plugin:window|set_title', {{value: 'tick ' + i}});
+    worst = Math.max(worst, performance.now() - started);
+    await sleep(100);
+  }}
+  report('worst', worst);
+}})();
+</script>"""
+
+
+class HugeBodies(unittest.TestCase):
+    def test_a_frame_without_key_or_grant_cannot_stall_or_swell_the_program(self):
+        with Run({"/": page(STEADY_CALLS, title="own"), "/frame": page(HUGE_BODIES, title="frame")}) as run:
+            program = run.shell.process.pid
+            run.reported("frame ready")
+            before = harness.resident_kib(program)
+            peak = before
+            while not harness.find_report(run.server, name="worst"):
+                peak = max(peak, harness.resident_kib(program))
+                time.sleep(0.1)
+            self.assertTrue(harness.find_report(run.server, name="frame sent"))
+            self.assertLess(run.reported("worst"), 500, "an own call waited on the frame's bodies")
+            self.assertLess((peak - before) // 1024, 128 + 200, "the program swelled on the frame's bodies")
 
 
 if __name__ == "__main__":

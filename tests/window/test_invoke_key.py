@@ -122,8 +122,9 @@ async function handMade() {
   got.raw.options = await answer('plugin:test|echo', {method: 'OPTIONS'});
   got.raw.badType = await answer('plugin:test|echo', {method: 'POST', body: '{}', headers: headers(
     {'Content-Type': 'text/html', 'Varlo-Invoke-Key': 'x'})});
-  got.raw.badJson = await answer('plugin:test|echo', {method: 'POST', body: '{', headers: headers(
-    {'Varlo-Invoke-Key': 'x'})});
+  // With the wrong key its body is never read: no answer, as for any wrong key.
+  got.raw.badJson = await pending(answer('plugin:test|echo', {method: 'POST', body: '{', headers: headers(
+    {'Varlo-Invoke-Key': 'x'})}), 1500);
   // The message channel, by hand: a wrong key, and a record that does not parse.
   const answered = new Promise((resolve) => {
     const callback = internals.transformCallback(resolve, true);
@@ -177,6 +178,7 @@ class InvokeKey(unittest.TestCase):
                 self.assertEqual(got["raw"]["wrongKey"], "pending")
                 self.assertEqual(got["raw"]["wrongKeyByMessage"], "pending")
                 self.assertEqual(got["raw"]["noKey"]["body"], "missing Varlo-Invoke-Key header")
+                self.assertEqual(got["raw"]["badJson"], "pending")
                 self.assertTrue(calls["messages"])
                 self.assertEqual(got["events"], [json.dumps({"event": "secret", "payload": {"round": got["round"]},
                                                              "id": got["round"] - 1},

@@ -55,41 +55,55 @@ CommandRouter::CommandRouter(Parts parts)
       log_(parts.log ? std::move(parts.log) : DiagnosticLog(write_stderr)) {}
 
 void CommandRouter::dispatch(std::string_view webview_label, InvokeMessage message, ReplySink sink) const {
-  using platform::stage_trace::Stage;
-  platform::stage_trace::mark(Stage::routing, message.command);
-  struct Routed {
-    ~Routed() { platform::stage_trace::mark(Stage::routed); }
-  } const routed;
+  auto admission = admit(webview_label, message, sink);
+  if (!admission) return;
+  dispatch(webview_label, std::move(message), std::move(*admission), std::move(sink));
+}
+
+std::optional<CommandRouter::Admission> CommandRouter::admit(std::string_view webview_label,
+                                                             const InvokeMessage& message,
+                                                             ReplySink& sink) const {
+  platform::stage_trace::mark(platform::stage_trace::Stage::routing, message.command);
   if (!same_key(message.invoke_key, invoke_key_)) {
     // Only what was received is shown; the run's key never leaves the shell.
     log_("the IPC call's \"__VARLO_INVOKE_KEY__\" did not match the key of this run; received " +
          to_json_text(message.invoke_key));
-    return;
+    sink = ReplySink();
+    return std::nullopt;
   }
 
   const auto webview = webviews_.find_webview(webview_label);
-  const auto window_label = webviews_.window_label_of(webview_label);
+  auto window_label = webviews_.window_label_of(webview_label);
   if (!webview || !window_label) {
     sink.fail("failed to acquire webview reference");
-    return;
+    return std::nullopt;
   }
 
   auto grants = access_.gate(message.command, *window_label, webview_label, message.origin);
   if (!grants) {
     sink.fail(grants.error());
-    return;
+    return std::nullopt;
   }
+  return Admission{
+      .webview = *webview, .window_label = std::move(*window_label), .grants = std::move(*grants)};
+}
 
+void CommandRouter::dispatch(std::string_view webview_label, InvokeMessage message, Admission admission,
+                             ReplySink sink) const {
+  using platform::stage_trace::Stage;
+  struct Routed {
+    ~Routed() { platform::stage_trace::mark(Stage::routed); }
+  } const routed;
   const CommandParts parts = split(message.command);
   Invocation invocation{
       .webview_label = std::string(webview_label),
-      .webview = *webview,
+      .webview = admission.webview,
       .document = message.document,
-      .window_label = *window_label,
+      .window_label = std::move(admission.window_label),
       .command = std::string(parts.name),
       .body = std::move(message.body),
       .headers = std::move(message.headers),
-      .grants = std::move(*grants),
+      .grants = std::move(admission.grants),
       .sink = std::move(sink),
   };
 

@@ -28,6 +28,8 @@
   const parseJson = JSON.parse;
   const stringify = JSON.stringify;
   const defineProperty = Object.defineProperty;
+  const hasOwn = Object.hasOwn;
+  const ownKeys = Object.keys;
   const encodeComponent = encodeURIComponent;
   // The document's named elements can shadow its members in every world
   // (<img name="dispatchEvent">): its methods are called through their own.
@@ -70,9 +72,15 @@
       post(text);
       return;
     }
-    // An own member, past any setter of that name on a prototype.
-    defineProperty(record, '__VARLO_INVOKE_KEY__', { value: invokeKey, enumerable: true, writable: true, configurable: true });
-    post(stringify(record));
+    // The key and the call's head first, as own members (past any setter of
+    // those names on a prototype): the shell checks them before it reads the
+    // rest of a record, which may be large.
+    const keyed = {};
+    const own = (name, value) => defineProperty(keyed, name, { value, enumerable: true, writable: true, configurable: true });
+    own('__VARLO_INVOKE_KEY__', invokeKey);
+    for (const name of ['cmd', 'callback', 'error']) if (hasOwn(record, name)) own(name, record[name]);
+    for (const name of ownKeys(record)) if (!hasOwn(keyed, name)) own(name, record[name]);
+    post(stringify(keyed));
   }
 
   function readBody(response) {

@@ -1,5 +1,6 @@
 #include "bridge/transport/fallback_record.hpp"
 
+#include <set>
 #include <utility>
 
 #include "bridge/json/json_reader.hpp"
@@ -44,7 +45,74 @@ std::expected<platform::Headers, std::string> headers_field(const json& value) {
   return headers;
 }
 
+// Collects the head's members at the top level and stops the reading once it
+// has them all.
+class HeadReader final : public JsonEventHandler {
+ public:
+  JsonStep scalar(nlohmann::json value, std::size_t at) override {
+    if (depth_ == 1 && member_) take(*member_, std::move(value));
+    member_.reset();
+    return done(at);
+  }
+  JsonStep start_object(std::size_t at) override { return open(at); }
+  JsonStep start_array(std::size_t at) override { return open(at); }
+  JsonStep key(std::string name, std::size_t at) override {
+    if (depth_ == 1) member_ = std::move(name);
+    return done(at);
+  }
+  JsonStep end_container() override {
+    --depth_;
+    return {};
+  }
+
+  std::optional<FallbackHead> head() const {
+    if (!cmd_ || !callback_ || !error_ || !key_) return std::nullopt;
+    return FallbackHead{.cmd = *cmd_, .callback = *callback_, .error = *error_, .invoke_key = *key_};
+  }
+  bool complete() const { return head().has_value(); }
+
+ private:
+  JsonStep open(std::size_t at) {
+    // A member of the head's names that holds a container is none of the head.
+    if (depth_ == 1 && member_) spoiled_.insert(*member_);
+    member_.reset();
+    ++depth_;
+    return done(at);
+  }
+
+  void take(const std::string& name, nlohmann::json value) {
+    if (spoiled_.contains(name)) return;
+    spoiled_.insert(name);  // a repeat is for the whole record to refuse
+    if (name == "cmd" && value.is_string()) cmd_ = value.get<std::string>();
+    if (name == protocol::invoke_key_member && value.is_string()) key_ = value.get<std::string>();
+    if (name == "callback" || name == "error") {
+      if (auto id = ArgumentTraits<CallbackId>::decode(value))
+        (name == "callback" ? callback_ : error_) = *id;
+    }
+  }
+
+  // Stops the reading once the head is whole.
+  JsonStep done(std::size_t at) const {
+    if (complete()) return std::unexpected(JsonRefusal{at, "the head is read"});
+    return {};
+  }
+
+  std::size_t depth_ = 0;
+  std::optional<std::string> member_;
+  std::set<std::string, std::less<>> spoiled_;
+  std::optional<std::string> cmd_;
+  std::optional<CallbackId> callback_;
+  std::optional<CallbackId> error_;
+  std::optional<std::string> key_;
+};
+
 }  // namespace
+
+std::optional<FallbackHead> read_fallback_head(std::string_view text) {
+  HeadReader reader;
+  (void)read_json_events(text, reader);
+  return reader.head();
+}
 
 std::expected<FallbackRecord, std::string> parse_fallback_record(std::string_view text) {
   auto document = read_json(text, RepeatedMembers::refused_at_top);

@@ -54,8 +54,9 @@ std::expected<CallbackId, std::string> callback_id(const platform::Headers& head
 
 }  // namespace
 
-std::expected<InvokeMessage, std::string> parse_ipc_request(platform::SchemeRequest request) {
-  InvokeMessage message;
+std::expected<IpcRequestHead, std::string> parse_ipc_request_head(platform::SchemeRequest request) {
+  IpcRequestHead head;
+  InvokeMessage& message = head.message;
   message.command = command_of(request.uri);
 
   MediaType content_type{.type = "application", .subtype = "octet-stream", .parameters = {}};
@@ -86,23 +87,35 @@ std::expected<InvokeMessage, std::string> parse_ipc_request(platform::SchemeRequ
   if (!error) return std::unexpected(std::move(error.error()));
   message.error = *error;
 
-  if (content_type.is("application/octet-stream")) {
-    message.body = std::move(request.body);
-  } else if (content_type.is("application/json")) {
-    if (request.body.empty()) {
-      message.body = nlohmann::json::object();
-    } else {
-      const std::string_view text(reinterpret_cast<const char*>(request.body.data()), request.body.size());
-      auto json = read_json(text, RepeatedMembers::last_wins);
-      if (!json) return std::unexpected(std::move(json.error()));
-      message.body = std::move(*json);
-    }
-  } else {
+  if (content_type.is("application/json")) {
+    head.json_body = true;
+  } else if (!content_type.is("application/octet-stream")) {
     return std::unexpected("content type " + content_type.serialize() + " is not implemented");
   }
-
+  head.body = std::move(request.body);
   message.headers = std::move(request.headers);
-  return message;
+  return head;
+}
+
+std::expected<InvokeMessage, std::string> with_ipc_request_body(IpcRequestHead head) {
+  InvokeMessage& message = head.message;
+  if (!head.json_body) {
+    message.body = std::move(head.body);
+  } else if (head.body.empty()) {
+    message.body = nlohmann::json::object();
+  } else {
+    const std::string_view text(reinterpret_cast<const char*>(head.body.data()), head.body.size());
+    auto json = read_json(text, RepeatedMembers::last_wins);
+    if (!json) return std::unexpected(std::move(json.error()));
+    message.body = std::move(*json);
+  }
+  return std::move(message);
+}
+
+std::expected<InvokeMessage, std::string> parse_ipc_request(platform::SchemeRequest request) {
+  auto head = parse_ipc_request_head(std::move(request));
+  if (!head) return std::unexpected(std::move(head.error()));
+  return with_ipc_request_body(std::move(*head));
 }
 
 }  // namespace talvenor::bridge

@@ -1,17 +1,33 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <string>
+#include <vector>
 
 #include "bridge/transport/invoke_message.hpp"
 #include "platform/shell_runtime.hpp"
 
 namespace talvenor::bridge {
 
-// Reads a POST on the "ipc" scheme into a call: command from the path, then
-// content type, invoke key, origin, callback and error ids, and body, in that
-// order. The first problem ends the reading with its text. The body is moved,
-// not copied; raw bodies are passed on as they came.
+// A POST on the "ipc" scheme read up to its body: the call without its body
+// yet, and the body's bytes as they came, with how they are to be read.
+struct IpcRequestHead {
+  InvokeMessage message;
+  bool json_body = false;  // else raw bytes
+  std::vector<std::uint8_t> body;
+};
+
+// Reads everything but the body: command from the path, then content type,
+// invoke key, origin, callback and error ids, in that order. The first
+// problem ends the reading with its text.
+std::expected<IpcRequestHead, std::string> parse_ipc_request_head(platform::SchemeRequest request);
+
+// The call with its body: raw bodies as they came (moved, not copied), JSON
+// ones read into a value, or the reader's error text.
+std::expected<InvokeMessage, std::string> with_ipc_request_body(IpcRequestHead head);
+
+// Both steps, in that order.
 std::expected<InvokeMessage, std::string> parse_ipc_request(platform::SchemeRequest request);
 
 }  // namespace talvenor::bridge

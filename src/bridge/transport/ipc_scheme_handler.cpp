@@ -64,15 +64,25 @@ void IpcSchemeHandler::operator()(platform::SchemeRequest request, platform::Sch
     return;
   }
   const platform::DocumentGeneration document = request.document;
-  auto message = parse_ipc_request(std::move(request));
+  auto head = parse_ipc_request_head(std::move(request));
+  if (!head) {
+    respond(text_response(500, head.error()));
+    return;
+  }
+  head->message.document = document;
+  // The responder is one-shot: the sink's copy and this one answer once
+  // between them.
+  ReplySink sink([respond](InvokeReply reply) { respond(reply_response(std::move(reply))); });
+  // The key and the gate first: the body of a call that gets no further is
+  // never read into a value, however large a page made it.
+  auto admission = router_->admit(webview_label_, head->message, sink);
+  if (!admission) return;
+  auto message = with_ipc_request_body(std::move(*head));
   if (!message) {
     respond(text_response(500, message.error()));
     return;
   }
-  message->document = document;
-  ReplySink sink(
-      [respond = std::move(respond)](InvokeReply reply) { respond(reply_response(std::move(reply))); });
-  router_->dispatch(webview_label_, std::move(*message), std::move(sink));
+  router_->dispatch(webview_label_, std::move(*message), std::move(*admission), std::move(sink));
 }
 
 }  // namespace talvenor::bridge

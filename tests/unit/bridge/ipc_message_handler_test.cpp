@@ -71,6 +71,31 @@ TEST_F(IpcMessageHandlerTest, RawRepliesArriveAsArraysOfNumbers) {
   EXPECT_EQ(scripts, std::vector<std::string>{"window.__VARLO_INTERNALS__.runCallback(11, [0,128,255])"});
 }
 
+// A record is read whole only once its head has passed the key and the gate:
+// a rest that is no JSON shows which records were read.
+TEST_F(IpcMessageHandlerTest, OnlyAdmittedRecordsAreReadWhole) {
+  const auto record = [](std::string_view key, std::string_view command) {
+    return R"({"__VARLO_INVOKE_KEY__":")" + std::string(key) + R"(","cmd":")" + std::string(command) +
+           R"(","callback":11,"error":12,"payload":[[[)";  // never closed
+  };
+  EXPECT_EQ(post(record("from-a-previous-run!", "plugin:test|echo")), std::vector<std::string>{});
+  EXPECT_EQ(rig.log.size(), 1u);
+  EXPECT_EQ(
+      post(record(rig_key, "plugin:webview|print")),
+      std::vector<std::string>{
+          R"(window.__VARLO_INTERNALS__.runCallback(12, "Command plugin:webview|print not allowed by ACL"))"});
+  const auto admitted = post(record(rig_key, "plugin:test|echo"));
+  ASSERT_EQ(admitted.size(), 1u);
+  EXPECT_TRUE(admitted[0].starts_with("window.__TALVENOR_BRIDGE__.consoleError(")) << admitted[0];
+
+  // A text with no head cannot pass the key check: a large one is not read.
+  const std::string headless =
+      R"({"payload":")" + std::string(IpcMessageHandler::headless_record_limit, 'x') + R"("})";
+  EXPECT_EQ(post(headless), std::vector<std::string>{
+                                R"(window.__TALVENOR_BRIDGE__.consoleError("the IPC message is not read: )"
+                                R"(it has no call in it and is larger than 1048576 bytes"))"});
+}
+
 TEST_F(IpcMessageHandlerTest, MalformedRecordsGoToTheConsole) {
   EXPECT_EQ(post(R"({"callback":1,"error":2,"payload":null,"__VARLO_INVOKE_KEY__":"k"})"),
             std::vector<std::string>{R"(window.__TALVENOR_BRIDGE__.consoleError("missing field `cmd`"))"});

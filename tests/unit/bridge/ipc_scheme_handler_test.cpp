@@ -145,6 +145,28 @@ TEST_F(IpcSchemeHandlerTest, WrongKeyLeavesTheRequestUnanswered) {
   EXPECT_EQ(rig.log.size(), 1u);
 }
 
+// The body is read into a value only for a call the key and the gate let
+// through: a page without either cannot make the shell build a tree of any
+// size. A body that is no JSON shows which calls had theirs read.
+TEST_F(IpcSchemeHandlerTest, OnlyAdmittedCallsHaveTheirBodyRead) {
+  const std::string not_json = "[" + std::string(4096, '[');
+
+  auto wrong_key = request("plugin%3Atest%7Cecho", not_json);
+  std::erase_if(wrong_key.headers, [](const auto& h) { return h.first == "Varlo-Invoke-Key"; });
+  wrong_key.headers.emplace_back("Varlo-Invoke-Key", "from-a-previous-run!");
+  EXPECT_FALSE(answer(std::move(wrong_key)));
+
+  const auto refused = answer(request("plugin%3Awebview%7Cprint", not_json));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(text_of(refused->body), R"("Command plugin:webview|print not allowed by ACL")");
+
+  const auto admitted = answer(request("plugin%3Atest%7Cecho", not_json));
+  ASSERT_TRUE(admitted);
+  EXPECT_EQ(admitted->status, 500);
+  EXPECT_NE(text_of(admitted->body).find("recursion limit exceeded"), std::string::npos)
+      << text_of(admitted->body);
+}
+
 TEST_F(IpcSchemeHandlerTest, ChannelMessagesRoundTripThroughFetch) {
   const auto streamed = answer(
       request("plugin%3Atest%7Cstream", R"({"channel":"__CHANNEL__:9","count":2,"size":9000,"raw":true})"));
