@@ -39,14 +39,14 @@ std::expected<ListenerId, std::string> EventBus::listen(std::string_view webview
   return id;
 }
 
-void EventBus::unlisten(std::string_view event, ListenerId id) {
+void EventBus::unlisten(std::string_view webview_label, std::string_view event, ListenerId id) {
   std::lock_guard lock(page_listeners_mutex_);
-  for (auto& [label, by_event] : page_listeners_) {
-    const auto listeners = by_event.find(event);
-    if (listeners == by_event.end()) continue;
-    std::erase_if(listeners->second, [id](const PageListener& listener) { return listener.id == id; });
-    if (listeners->second.empty()) by_event.erase(listeners);
-  }
+  const auto by_event = page_listeners_.find(webview_label);
+  if (by_event == page_listeners_.end()) return;
+  const auto listeners = by_event->second.find(event);
+  if (listeners == by_event->second.end()) return;
+  std::erase_if(listeners->second, [id](const PageListener& listener) { return listener.id == id; });
+  if (listeners->second.empty()) by_event->second.erase(listeners);
 }
 
 void EventBus::drop_page_listeners(std::string_view webview_label) {

@@ -42,8 +42,10 @@ class EventBus {
   std::expected<ListenerId, std::string> listen(std::string_view webview_label, platform::WebViewId webview,
                                                 platform::DocumentGeneration document, std::string_view event,
                                                 const EmitTarget& target, bridge::CallbackId handler);
-  // Forgets every page listener with this id under this event name.
-  void unlisten(std::string_view event, ListenerId id);
+  // Forgets the page listener with this id under this event name that the
+  // web view registered: a page reaches only its own view's listeners, not
+  // (by guessing their small ids) another window's.
+  void unlisten(std::string_view webview_label, std::string_view event, ListenerId id);
   void drop_page_listeners(std::string_view webview_label);
   // Whether a page listener for the event has exactly this target.
   bool has_page_listener(std::string_view event, const TargetFilter& pick) const;

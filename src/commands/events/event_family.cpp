@@ -58,8 +58,8 @@ CommandTableFamily::Table event_commands(EventBus& bus) {
                                          args.target, args.handler);
                      }))},
       {"unlisten", at_dispatch(with_args<UnlistenArgs>(
-                       [&bus](const UnlistenArgs& args, const Invocation&) -> CommandResult {
-                         bus.unlisten(args.event.text, args.event_id);
+                       [&bus](const UnlistenArgs& args, const Invocation& call) -> CommandResult {
+                         bus.unlisten(call.webview_label, args.event.text, args.event_id);
                          return nullptr;
                        }))},
       {"emit", at_dispatch(with_args<EmitArgs>(emit))},

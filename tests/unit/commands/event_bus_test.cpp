@@ -45,7 +45,7 @@ TEST(EventBus, ListenerIdsStartAtZeroAndAreNeverReused) {
   Bus b;
   EXPECT_EQ(b.listen("main", "a", EmitTarget::any()), 0u);
   EXPECT_EQ(b.listen("main", "a", EmitTarget::any()), 1u);
-  b.bus.unlisten("a", 1);
+  b.bus.unlisten("main", "a", 1);
   b.webviews.fail_evaluation("runtime error: the event loop is not running");
   EXPECT_EQ(b.bus.listen("main", main_view, 1, "a", EmitTarget::any(), 5).error(),
             "runtime error: the event loop is not running");
@@ -106,8 +106,12 @@ TEST(EventBus, UnlistenAndDroppedWebViewsStopDeliveries) {
   Bus b;
   const auto first = b.listen("main", "e", EmitTarget::any());
   b.listen("side", "e", EmitTarget::any());
-  b.bus.unlisten("e", 999);  // no such id: nothing happens
-  b.bus.unlisten("e", first);
+  b.bus.unlisten("main", "e", 999);    // no such id: nothing happens
+  b.bus.unlisten("side", "e", first);  // another view's id: nothing happens
+  b.webviews.clear_scripts();
+  ASSERT_TRUE(b.bus.emit("e", nullptr));
+  EXPECT_EQ(b.webviews.scripts().size(), 2u);
+  b.bus.unlisten("main", "e", first);
   b.bus.drop_page_listeners("side");
   b.webviews.clear_scripts();
   ASSERT_TRUE(b.bus.emit("e", nullptr));
@@ -208,7 +212,7 @@ TEST(EventBus, EmissionsFromManyThreadsAreNeitherLostNorRepeated) {
     for (int i = 0; i < emissions; ++i) {
       const auto id = b.listen(i % 2 == 0 ? "main" : "side", "outer", EmitTarget::any());
       b.bus.listen_native("outer", EmitTarget::app(), [](ListenerId, std::string_view) {});
-      b.bus.unlisten("outer", id);
+      b.bus.unlisten(i % 2 == 0 ? "main" : "side", "outer", id);
       b.bus.drop_native_handlers(EmitTarget::app());
       if (i % 50 == 0) b.bus.drop_page_listeners("side");
     }
