@@ -1,5 +1,6 @@
 #include "bridge/routing/command_router.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -65,9 +66,19 @@ std::optional<CommandRouter::Admission> CommandRouter::admit(std::string_view we
                                                              ReplySink& sink) const {
   platform::stage_trace::mark(platform::stage_trace::Stage::routing, message.command);
   if (!same_key(message.invoke_key, invoke_key_)) {
-    // Only what was received is shown; the run's key never leaves the shell.
+    // Only what was received is shown, and only its start: a page chooses
+    // its length. The run's key never leaves the shell.
+    constexpr std::size_t shown = 64;
+    const std::string_view received = message.invoke_key;
+    std::size_t cut = std::min(received.size(), shown);
+    // Not inside a character.
+    while (cut < received.size() && cut > 0 && (static_cast<unsigned char>(received[cut]) & 0xC0u) == 0x80u)
+      --cut;
     log_("the IPC call's \"__VARLO_INVOKE_KEY__\" did not match the key of this run; received " +
-         to_json_text(message.invoke_key));
+         to_json_text(received.substr(0, cut)) +
+         (received.size() > cut
+              ? " (the first " + std::to_string(cut) + " of " + std::to_string(received.size()) + " bytes)"
+              : std::string()));
     sink = ReplySink();
     return std::nullopt;
   }

@@ -123,6 +123,17 @@ TEST_F(CommandRouterTest, WrongKeyGetsNoReplyAndLogsOnlyTheReceivedValue) {
   }
 }
 
+// A page chooses the length of what it sends as a key: only its start is shown.
+TEST_F(CommandRouterTest, AWrongKeyOfAnyLengthIsShownCut) {
+  const std::string key = std::string(63, 'k') + "\u00e9" + std::string(100000, 'x');
+  log.clear();
+  EXPECT_FALSE(call("plugin:webview|print", "https://app.talvenor.com/", key).reply);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find('"' + std::string(63, 'k') + R"(" (the first 63 of 100065 bytes))"), std::string::npos)
+      << log[0].substr(0, 200);
+  EXPECT_LT(log[0].size(), 300u);
+}
+
 TEST_F(CommandRouterTest, GoneWebViewIsAnswered) {
   const Outcome outcome =
       call("save_plan", "https://app.talvenor.com/", std::string(run_key), nlohmann::json::object(), "gone");
