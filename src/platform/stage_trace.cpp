@@ -43,7 +43,9 @@ void dump();
 // Never destroyed, so that a mark made while the program ends is harmless.
 Ring& ring() {
   static Ring* const made = [] {
-    auto* ring = new Ring;
+    // Zeroed here, at the first mark, so that marks later never wait on the
+    // kernel for a fresh page of the ring.
+    auto* ring = new Ring{};
     std::atexit(dump);
     return ring;
   }();
