@@ -129,7 +129,8 @@ TEST_F(CommandRouterTest, AWrongKeyOfAnyLengthIsShownCut) {
   log.clear();
   EXPECT_FALSE(call("plugin:webview|print", "https://app.talvenor.com/", key).reply);
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find('"' + std::string(63, 'k') + R"(" (the first 63 of 100065 bytes))"), std::string::npos)
+  EXPECT_NE(log[0].find('"' + std::string(63, 'k') + R"(" (the first 63 of 100065 bytes))"),
+            std::string::npos)
       << log[0].substr(0, 200);
   EXPECT_LT(log[0].size(), 300u);
 }
