@@ -266,26 +266,6 @@ class HungPage(unittest.TestCase):
                     self.assertEqual(again.wait_exit(timeout=5), 0)
 
 
-    def test_a_stuck_web_process_whose_sandbox_wrapper_died_still_ends_with_the_program(self):
-        with session() as s:
-            s.shell.main_window()
-            pages = Pages(s)
-            pages.wait_loads("main", 1)
-            program = s.shell.process.pid
-            web = pages.web_process_of("main")
-            wrappers = [pid for pid, parent in harness.descendants(program).items()
-                        if parent == program and harness.program_of(pid) == "bwrap"]
-            self.assertTrue(wrappers, "the web process runs under a sandbox wrapper")
-            for wrapper in wrappers:
-                kill(wrapper)
-            # The page goes on where it was, its process now the program's own.
-            self.assertTrue(s.run("hang"))
-            self.assertIn(web, harness.descendants(program))
-            time.sleep(1.5)
-            s.shell.process.send_signal(signal.SIGTERM)
-            self.assertEqual(s.shell.wait_exit(timeout=10), 0)
-            self.assertIsNone(harness.program_of(web), "the stuck web process ended with the program")
-
     def test_a_display_that_goes_away_ends_the_program_and_its_stuck_page(self):
         with session() as s:
             s.shell.main_window()

@@ -2,7 +2,6 @@
 
 #include <glib.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,8 +47,6 @@ EngineProcessKind kind_of(const std::filesystem::path& folder) {
 }
 
 }  // namespace
-
-void adopt_orphaned_engine_processes() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
 std::vector<EngineProcess> engine_processes() {
   // Every process's parent, then a walk down from this one.

@@ -16,11 +16,6 @@ struct EngineProcess {
   EngineProcessKind kind;
 };
 
-// Makes this process the one its orphaned descendants go to: a web process
-// whose sandbox wrapper died still counts among the engine's processes, and
-// the exit still ends it.
-void adopt_orphaned_engine_processes();
-
 // The live processes below this one (children and theirs: a sandbox puts a
 // wrapper between the program and a web process), told apart by the program
 // file they run, not by their command line, which a wrapper shares.

@@ -58,7 +58,6 @@ class GtkShellRuntime final : public platform::ShellRuntime {
         windows_(launcher_, menu_bar_, observer_),
         webviews_(contexts_, automation_, *this,
                   [this](platform::WindowId window) { close_window(window); }) {
-    adopt_orphaned_engine_processes();
     // A logout, a Ctrl+C or a kill end the program through the normal exit,
     // so that the engine writes out what pages stored.
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
