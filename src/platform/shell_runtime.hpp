@@ -15,6 +15,7 @@
 #include "platform/drag_event.hpp"
 #include "platform/native_webview.hpp"
 #include "platform/native_window.hpp"
+#include "platform/request_body.hpp"
 #include "platform/screen.hpp"
 #include "platform/user_folders.hpp"
 #include "platform/window_event.hpp"
@@ -29,12 +30,13 @@ using WebViewId = std::uint64_t;
 using Header = std::pair<std::string, std::string>;
 using Headers = std::vector<Header>;
 
-// A request on one of a web view's private schemes, with its whole body read.
+// A request on one of a web view's private schemes. It is handled and let go
+// of on the main thread: its body may still be the engine's.
 struct SchemeRequest {
   std::string method;
   std::string uri;
   Headers headers;
-  std::vector<std::uint8_t> body;
+  RequestBody body;
   // The top-level document the web view showed when the engine handed the
   // request over.
   DocumentGeneration document = 0;

@@ -46,6 +46,7 @@ class PageSite {
     };
     description.schemes.emplace_back(
         std::string(scheme), [this](platform::SchemeRequest request, platform::SchemeResponder respond) {
+          request.body = request.body.take();  // kept with the request
           const auto found = answers_.find(request.uri);
           platform::SchemeResponse response;
           if (found != answers_.end()) {

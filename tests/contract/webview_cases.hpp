@@ -145,8 +145,8 @@ TYPED_TEST_P(RuntimeContract, SchemeHandlersAnswerWithStatusHeadersAndBody) {
                              [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
         asked = value;
     }
-    const std::string body =
-        request.method + " " + asked + " " + std::string(request.body.begin(), request.body.end());
+    const std::string body = request.method + " " + asked + " " +
+                             std::string(request.body.bytes().begin(), request.body.bytes().end());
     platform::SchemeResponse response;
     response.status = 202;
     response.headers = {{"Content-Type", "text/plain"}, {"X-Answered", "echo"}};
@@ -178,7 +178,7 @@ TYPED_TEST_P(RuntimeContract, SchemeHandlersAnswerWithStatusHeadersAndBody) {
         std::ranges::find(site.requests, "contract://pages/echo", &platform::SchemeRequest::uri);
     ASSERT_NE(echo, site.requests.end());
     EXPECT_EQ(echo->method, "POST");
-    EXPECT_EQ(std::string(echo->body.begin(), echo->body.end()), "h\u00e9llo");
+    EXPECT_EQ(std::string(echo->body.bytes().begin(), echo->body.bytes().end()), "h\u00e9llo");
   });
 }
 

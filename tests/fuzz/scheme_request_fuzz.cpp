@@ -21,7 +21,7 @@ talvenor::platform::SchemeRequest request_of(std::string_view input) {
     if (header.empty()) break;
     request.headers.push_back(talvenor::fuzz::header_of(header));
   }
-  request.body.assign(input.begin(), input.end());
+  request.body = std::vector<std::uint8_t>(input.begin(), input.end());
   return request;
 }
 

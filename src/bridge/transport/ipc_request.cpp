@@ -99,12 +99,13 @@ std::expected<IpcRequestHead, std::string> parse_ipc_request_head(platform::Sche
 
 std::expected<InvokeMessage, std::string> with_ipc_request_body(IpcRequestHead head) {
   InvokeMessage& message = head.message;
+  std::vector<std::uint8_t> body = head.body.take();
   if (!head.json_body) {
-    message.body = std::move(head.body);
-  } else if (head.body.empty()) {
+    message.body = std::move(body);
+  } else if (body.empty()) {
     message.body = nlohmann::json::object();
   } else {
-    const std::string_view text(reinterpret_cast<const char*>(head.body.data()), head.body.size());
+    const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
     auto json = read_json(text, RepeatedMembers::last_wins);
     if (!json) return std::unexpected(std::move(json.error()));
     message.body = std::move(*json);

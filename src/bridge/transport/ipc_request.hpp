@@ -11,11 +11,11 @@
 namespace talvenor::bridge {
 
 // A POST on the "ipc" scheme read up to its body: the call without its body
-// yet, and the body's bytes as they came, with how they are to be read.
+// yet, and the body, still unread, with how it is to be read.
 struct IpcRequestHead {
   InvokeMessage message;
-  bool json_body = false;  // else raw bytes
-  std::vector<std::uint8_t> body;
+  bool json_body = false;      // else raw bytes
+  platform::RequestBody body;  // not read yet
 };
 
 // Reads everything but the body: command from the path, then content type,
@@ -23,8 +23,8 @@ struct IpcRequestHead {
 // problem ends the reading with its text.
 std::expected<IpcRequestHead, std::string> parse_ipc_request_head(platform::SchemeRequest request);
 
-// The call with its body: raw bodies as they came (moved, not copied), JSON
-// ones read into a value, or the reader's error text.
+// The call with its body, read only now: raw bodies as they came (moved, not
+// copied), JSON ones read into a value, or the reader's error text.
 std::expected<InvokeMessage, std::string> with_ipc_request_body(IpcRequestHead head);
 
 // Both steps, in that order.

@@ -145,26 +145,41 @@ TEST_F(IpcSchemeHandlerTest, WrongKeyLeavesTheRequestUnanswered) {
   EXPECT_EQ(rig.log.size(), 1u);
 }
 
-// The body is read into a value only for a call the key and the gate let
-// through: a page without either cannot make the shell build a tree of any
-// size. A body that is no JSON shows which calls had theirs read.
-TEST_F(IpcSchemeHandlerTest, OnlyAdmittedCallsHaveTheirBodyRead) {
+// The body is taken from the engine only for a call the key and the gate let
+// through: a page without either cannot make the shell copy or read a body
+// of any size.
+TEST_F(IpcSchemeHandlerTest, OnlyAdmittedCallsHaveTheirBodyTaken) {
   const std::string not_json = "[" + std::string(4096, '[');
+  std::vector<std::string> taken;
+  const auto left_with_engine = [&](platform::SchemeRequest r, std::string name) {
+    r.body = platform::RequestBody::read_later([&taken, name, not_json] {
+      taken.push_back(name);
+      return bytes(not_json);
+    });
+    return r;
+  };
 
-  auto wrong_key = request("plugin%3Atest%7Cecho", not_json);
+  auto wrong_key = request("plugin%3Atest%7Cecho");
   std::erase_if(wrong_key.headers, [](const auto& h) { return h.first == "Varlo-Invoke-Key"; });
   wrong_key.headers.emplace_back("Varlo-Invoke-Key", "from-a-previous-run!");
-  EXPECT_FALSE(answer(std::move(wrong_key)));
+  EXPECT_FALSE(answer(left_with_engine(std::move(wrong_key), "wrong key")));
 
-  const auto refused = answer(request("plugin%3Awebview%7Cprint", not_json));
+  const auto refused = answer(left_with_engine(request("plugin%3Awebview%7Cprint"), "refused"));
   ASSERT_TRUE(refused);
   EXPECT_EQ(text_of(refused->body), R"("Command plugin:webview|print not allowed by ACL")");
 
-  const auto admitted = answer(request("plugin%3Atest%7Cecho", not_json));
+  auto no_callback = request("plugin%3Atest%7Cecho");
+  std::erase_if(no_callback.headers, [](const auto& h) { return h.first == "Varlo-Callback"; });
+  const auto malformed = answer(left_with_engine(std::move(no_callback), "malformed"));
+  ASSERT_TRUE(malformed);
+  EXPECT_EQ(text_of(malformed->body), "missing Varlo-Callback header");
+
+  const auto admitted = answer(left_with_engine(request("plugin%3Atest%7Cecho"), "admitted"));
   ASSERT_TRUE(admitted);
   EXPECT_EQ(admitted->status, 500);
   EXPECT_NE(text_of(admitted->body).find("recursion limit exceeded"), std::string::npos)
       << text_of(admitted->body);
+  EXPECT_EQ(taken, std::vector<std::string>{"admitted"});
 }
 
 TEST_F(IpcSchemeHandlerTest, ChannelMessagesRoundTripThroughFetch) {

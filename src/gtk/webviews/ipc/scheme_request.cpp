@@ -97,7 +97,8 @@ platform::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request) {
         },
         &out.headers);
   }
-  out.body = read_body(request);
+  out.body = platform::RequestBody::read_later(
+      [held = GObjectPtr<WebKitURISchemeRequest>::retain(request)] { return read_body(held.get()); });
   platform::stage_trace::mark(platform::stage_trace::Stage::request_read);
   return out;
 }
