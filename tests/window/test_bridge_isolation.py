@@ -554,11 +554,12 @@ class HugeBodies(unittest.TestCase):
             self.assertTrue(harness.find_report(run.server, name="frame sent"))
             self.assertLess(run.reported("worst"), 500, "an own call waited on the frame's bodies")
             # The engine keeps each unanswered request's 32 MiB body until the
-            # frame goes and copies it twice or more on its way in (160 to 250
-            # MiB at the peak, by machine); reading one body into a value
-            # would take over a GiB.
+            # frame goes and copies it twice or more on its way in (160 to 380
+            # MiB at the peak, by machine and build; AddressSanitizer's
+            # quarantine keeps the copies longer); reading one body into a
+            # value would take 1.3 GiB.
             swelled = (peak - before) // 1024
-            self.assertLess(swelled, 128 + 512, f"the program swelled by {swelled} MiB on the frame's bodies")
+            self.assertLess(swelled, 128 + 640, f"the program swelled by {swelled} MiB on the frame's bodies")
 
 
 if __name__ == "__main__":
