@@ -189,6 +189,9 @@ class LostWebProcess(unittest.TestCase):
             self.assertEqual(len(s.display.viewable_windows("Talvenor")), 1)
             self.assertEqual(len(s.display.viewable_windows("Second")), 1)
             self.assertNotIn("is not reloaded", s.shell.stderr())
+            self.assertEqual([line for line in s.shell.stderr().splitlines() if "is reloaded" in line],
+                             [f"the page of the web view `{label}` is reloaded: its web process crashed"
+                              for label in ("main", "second")])
             self.assertIsNone(s.shell.process.poll())
 
     def test_a_page_lost_again_soon_after_its_reload_is_left_and_one_lost_after_quiet_time_comes_back(self):

@@ -40,14 +40,16 @@ class PageRecovery {
     auto* self = static_cast<PageRecovery*>(data);
     // The program ended it itself (a closing view): nothing to bring back.
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-    if (self->policy_.process_lost(PageLossPolicy::Clock::now()) == PageLossPolicy::Answer::leave) {
-      self->reload_wanted_ = false;
-      const std::string message = presentation::page_left_message(self->label_, cause_of(reason));
-      std::fprintf(stderr, "%s\n", message.c_str());
-      std::fflush(stderr);
-      return;
-    }
-    self->reload_wanted_ = true;
+    const bool leave =
+        self->policy_.process_lost(PageLossPolicy::Clock::now()) == PageLossPolicy::Answer::leave;
+    // Said either way: a page that flashes back or stays blank has a reason
+    // the user's support can read.
+    const std::string message = leave ? presentation::page_left_message(self->label_, cause_of(reason))
+                                      : presentation::page_reloaded_message(self->label_, cause_of(reason));
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    self->reload_wanted_ = !leave;
+    if (leave) return;
     if (gtk_widget_get_mapped(GTK_WIDGET(self->view_))) self->reload_soon();
   }
 

@@ -19,6 +19,11 @@ PageLossPolicy::Answer PageLossPolicy::process_lost(Clock::time_point at) {
   return Answer::reload;
 }
 
+std::string page_reloaded_message(std::string_view label, std::string_view cause) {
+  return "the page of the web view `" + std::string(label) + "` is reloaded: its web process " +
+         std::string(cause);
+}
+
 std::string page_left_message(std::string_view label, std::string_view cause) {
   return "the page of the web view `" + std::string(label) + "` is not reloaded: its web process " +
          std::string(cause) + " again within " + std::to_string(PageLossPolicy::quiet_time.count()) +

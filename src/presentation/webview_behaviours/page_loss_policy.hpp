@@ -34,8 +34,10 @@ class PageLossPolicy {
   std::optional<Clock::time_point> last_loss_;
 };
 
-// What the program says, once, when it leaves a page it would not reload.
-// `label` names the web view, `cause` says how the process ended.
+// What the program says when it loads a page again, and, once, when it
+// leaves a page it would not reload. `label` names the web view, `cause`
+// says how the process ended.
+std::string page_reloaded_message(std::string_view label, std::string_view cause);
 std::string page_left_message(std::string_view label, std::string_view cause);
 
 }  // namespace talvenor::presentation
