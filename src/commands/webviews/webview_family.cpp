@@ -188,12 +188,12 @@ constexpr std::pair<std::string_view, Body> bodies[] = {
          return nullptr;
        });
      }},
-    {"print", [](const WebViewTarget& t) { return until_done(t, &NativeWebView::print); }},
     {"clear_all_browsing_data",
      [](const WebViewTarget& t) { return until_done(t, &NativeWebView::clear_browsing_data); }},
-    {"webview_close", webview_close},
     {"reparent", reparent},
 };
+
+CommandOutcome print(const WebViewTarget& t) { return until_done(t, &NativeWebView::print); }
 
 }  // namespace
 
@@ -203,14 +203,16 @@ CommandTableFamily::Table webview_commands(WindowServices given) {
   // A web view's own calls are brief and run at their dispatch; what takes
   // one apart, and printing, whose dialog runs a loop of its own, run as
   // tasks, away from the engine's callback for the call.
-  for (const auto& [name, body] : bodies) {
-    const Runs runs = name == "webview_close" || name == "print" ? Runs::as_task : Runs::at_dispatch;
+  const auto add = [&](std::string_view name, Body body, Runs runs = Runs::at_dispatch) {
     table.emplace(std::string(name), CommandTableFamily::Entry(
                                          [services, body](const bridge::Invocation& call) -> CommandOutcome {
                                            return body(WebViewTarget(*services, call));
                                          },
                                          runs));
-  }
+  };
+  for (const auto& [name, body] : bodies) add(name, body);
+  add("print", print, Runs::as_task);
+  add("webview_close", webview_close, Runs::as_task);
   table.emplace("create_webview_window", [services](const bridge::Invocation& call) {
     return create_from_options(call, [&control = services->control](const nlohmann::json& options) {
       return control.create_webview_window(options);

@@ -1,9 +1,6 @@
 #include "gtk/webviews/ipc/scheme_request_origin.hpp"
 
-#include <glib.h>
-
-#include <algorithm>
-
+#include "bridge/transport/header_values.hpp"
 #include "url/url.hpp"
 
 namespace talvenor::gtk {
@@ -12,11 +9,9 @@ DocumentGeneration scheme_request_document(const CommittedDocuments& documents,
                                            const platform::Headers& headers) {
   const std::string* shown = documents.url_of(documents.current());
   if (shown == nullptr) return 0;
-  const auto origin = std::ranges::find_if(headers, [](const platform::Header& header) {
-    return g_ascii_strcasecmp(header.first.c_str(), "Origin") == 0;
-  });
-  if (origin == headers.end()) return 0;
-  const auto sender = url::Url::parse(origin->second);
+  const std::string* origin = bridge::find_header(headers, "Origin");
+  if (origin == nullptr) return 0;
+  const auto sender = url::Url::parse(*origin);
   const auto document = url::Url::parse(*shown);
   // Compared part by part: the application's own scheme is no special one,
   // so its origins are opaque and would equal nothing.
