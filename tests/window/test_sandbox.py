@@ -135,7 +135,7 @@ class WebProcessSandbox(unittest.TestCase):
                         Shell(binary, display, data_home=home, extra_env=environment, arguments=arguments) as shell:
                     wait_for(lambda: server.reports or shell.process.poll() is not None, what="the page or an end")
                     if wrapper and shell.process.poll() == 77:
-                        self.skipTest("this machine cannot take user namespaces away: " + shell.stderr())
+                        self.skipTest("this case cannot be played here: " + shell.stderr())
                     self.assertEqual(server.wait_report(), {"name": ["stored"], "cookie": [""], "stored": [""]})
                     program = the_program(shell)
                     web = wait_for(lambda: web_processes(program), what="the web process")

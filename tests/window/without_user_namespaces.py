@@ -2,7 +2,8 @@
 own where no further user namespace may be made: a machine whose kernel
 refuses user namespaces to its users, as far as that command can tell. Only
 this command is affected; the machine's own setting is left alone. Needs
-root. Exits 77 with a word on standard error when it cannot set that up.
+root. Exits 77 with a word on standard error when it cannot set that up, or
+when nobody cannot run the command.
 
 Usage: without_user_namespaces.py PROGRAM [ARGUMENTS...]"""
 
@@ -40,7 +41,12 @@ def main():
         except OSError as error:
             print("cannot set the namespace up:", error, file=sys.stderr)
             os._exit(CANNOT)
-        os.execv(sys.argv[1], sys.argv[1:])
+        try:
+            os.execv(sys.argv[1], sys.argv[1:])
+        except OSError as error:
+            # As when the build sits in a folder closed to other users.
+            print("nobody cannot run the program:", error, file=sys.stderr)
+            os._exit(CANNOT)
     os.close(to_child_r)
     os.close(to_parent_w)
     if os.read(to_parent_r, 1) != b"1":
